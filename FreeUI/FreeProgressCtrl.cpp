@@ -63,8 +63,8 @@ void CFreeProgressCtrl::LoadSkin(HINSTANCE hModule)
     LoadColorizeParam();
     m_bmpBk.DeleteObject();
     m_bmpFill.DeleteObject();
-    m_bmpBk.Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(kEmptyBarBitmap), IMAGE_BITMAP, 0, 0, 0));
-    m_bmpFill.Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(kFullBarBitmap), IMAGE_BITMAP, 0, 0, 0));
+    m_bmpBk.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(kEmptyBarBitmap)));
+    m_bmpFill.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(kFullBarBitmap)));
     if (m_bmpBk.GetSafeHandle() && GetSafeHwnd()) {
         SIZE size = CFreeUIHelper::GetBitmapSize(&m_bmpBk);
         CRect rc;

@@ -305,7 +305,7 @@ int CFreeScrollWnd::SetScrollPos(int nBar, int nPos)
 void CFreeScrollWnd::SetScrollBarImage(HINSTANCE hModule, UINT nID)
 {
     ReleaseOwnBitmap();
-    m_hBarBitmap = static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0));
+    m_hBarBitmap = static_cast<HBITMAP>(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
     m_bOwnBitmap = true;
     m_nBarWidth = 14;
     if (m_hWnd) {

@@ -43,7 +43,7 @@ bool SetComplete(const CFreeBitmapSet& set)
 void LoadInto(CBitmap& bitmap, HINSTANCE hInst, UINT nID)
 {
     bitmap.DeleteObject();
-    HANDLE h = ::LoadImageW(hInst, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0);
+    HANDLE h = AfxLoadScreenBitmap(hInst, MAKEINTRESOURCEW(nID));
     if (h)
         bitmap.Attach(static_cast<HBITMAP>(h));
 }

@@ -26,7 +26,7 @@ HBITMAP CopyOfFormat(HBITMAP hPlain)
     BITMAP bm{};
     if (!::GetObjectW(hPlain, sizeof(bm), &bm))
         return nullptr;
-    HBITMAP hCopy = ::CreateBitmap(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel, nullptr);
+    HBITMAP hCopy = CFreeUIHelper::CreateBitmapOfFormat(hPlain);
     HDC hSrc = ::CreateCompatibleDC(nullptr);
     HDC hDst = ::CreateCompatibleDC(nullptr);
     HGDIOBJ hOldSrc = ::SelectObject(hSrc, hPlain);
@@ -86,7 +86,7 @@ void CFreeUIButton::PreSubclassWindow()
 SIZE CFreeUIButton::CreateFromImage(CWnd* pParent, UINT nID, HMODULE hModule, UINT nBitmapID, int x, int y, BOOL bSetImages)
 {
     SIZE size = {0, 0};
-    HBITMAP hBitmap = ::LoadBitmapW(hModule, MAKEINTRESOURCEW(nBitmapID));
+    HBITMAP hBitmap = AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nBitmapID));
     if (hBitmap) {
         size = CFreeUIHelper::GetBitmapSize(hBitmap);
         ::DeleteObject(hBitmap);
@@ -138,7 +138,7 @@ void CFreeUIButton::SetImageID(HMODULE hModule, UINT nNormal, UINT nHover, UINT 
     const UINT ids[4] = {nNormal, nHover, nDown, nDisable};
     for (int i = 0; i < 4; ++i) {
         m_bmpStatePlain[i].DeleteObject();
-        m_bmpStatePlain[i].Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(ids[i])));
+        m_bmpStatePlain[i].Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(ids[i])));
     }
     CopyPlainBitmaps();
     UpdateColorize();

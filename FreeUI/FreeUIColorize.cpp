@@ -73,7 +73,7 @@ std::vector<BYTE> BottomLine24(HBITMAP hBitmap, int nWidth)
 
 HBITMAP LoadModuleBitmap(HMODULE hModule, UINT nID)
 {
-    return ::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID));
+    return AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID));
 }
 
 void LoadInto(CBitmap& bitmap, HMODULE hModule, UINT nID)
@@ -166,16 +166,23 @@ BOOL CFreeUIHelper::GrayBitmap(CBitmap& target, CBitmap& source)
     return TRUE;
 }
 
+HBITMAP CFreeUIHelper::CreateBitmapOfFormat(HBITMAP hBitmap)
+{
+    BITMAP bm{};
+    if (!hBitmap || !::GetObjectW(hBitmap, sizeof(bm), &bm))
+        return nullptr;
+    if (bm.bmPlanes == 1 && bm.bmBitsPixel == 32)
+        return AfxCreateScreenBitmap(bm.bmWidth, bm.bmHeight);
+    return ::CreateBitmap(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel, nullptr);
+}
+
 BOOL CFreeUIHelper::ColorizeBitmapPair(HBITMAP& hPlain, HBITMAP& hCopy)
 {
     if (!hPlain)
         return FALSE;
     stCOLORIZEPARAM param = GetColorizeParam();
-    if (!hCopy) {
-        BITMAP bm{};
-        ::GetObjectW(hPlain, sizeof(bm), &bm);
-        hCopy = ::CreateBitmap(bm.bmWidth, bm.bmHeight, bm.bmPlanes, bm.bmBitsPixel, nullptr);
-    }
+    if (!hCopy)
+        hCopy = CreateBitmapOfFormat(hPlain);
     HDC hDC = ::CreateCompatibleDC(nullptr);
     HGDIOBJ hOld = ::SelectObject(hDC, hCopy);
     g_wyImageDll.ColorizeHBITMAP(hPlain, hDC, param.byHue, param.bySaturation, param.fAmount);

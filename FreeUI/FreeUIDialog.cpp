@@ -104,7 +104,7 @@ void CFreeUIDialog::ReplaceCopy(CBitmap& plain, CBitmap& copy, CDC* pDC)
 BOOL CFreeUIDialog::SetPartImage(int nPart, HMODULE hModule, UINT nID)
 {
     m_pPartPlain[nPart].reset(new CBitmap);
-    m_pPartPlain[nPart]->Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
+    m_pPartPlain[nPart]->Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
     m_sizePart[nPart] = CFreeUIHelper::GetBitmapSize(m_pPartPlain[nPart].get());
     if (!m_bNoColorize && m_pPartPlain[nPart]->GetSafeHandle()) {
         CClientDC dc(this);
@@ -175,7 +175,7 @@ void CFreeUIDialog::SetCaptionImage(HMODULE hModule, UINT nID)
 {
     bool bHadCaption = m_bmpCaptionPlain.GetSafeHandle() != nullptr;
     m_bmpCaptionPlain.DeleteObject();
-    m_bmpCaptionPlain.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
+    m_bmpCaptionPlain.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
     m_sizeCaption = CFreeUIHelper::GetBitmapSize(&m_bmpCaptionPlain);
     CClientDC dc(this);
     if (!m_bNoColorize && m_bmpCaptionPlain.GetSafeHandle())

@@ -104,6 +104,9 @@ public:
     // -- drawing -----------------------------------------------------------
     static SIZE GetBitmapSize(CBitmap* pBitmap);
     static SIZE GetBitmapSize(HBITMAP hBitmap);
+    // An empty bitmap of the size and format of the given one; a picture of
+    // the screen's format is made as the screen's bitmaps are.
+    static HBITMAP CreateBitmapOfFormat(HBITMAP hBitmap);
     static void DrawImage(CDC* pDC, CBitmap* pBitmap, int x, int y);
     static void TileImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, int nRight, int nBottom);
     static void StretchImage(CBitmap* pBitmap, CDC* pDC, int nLeft, int nTop, int nRight, int nBottom);

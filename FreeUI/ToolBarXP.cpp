@@ -17,7 +17,7 @@ const UINT kBarRight = 440;
 void LoadInto(CBitmap& bitmap, HINSTANCE hModule, UINT nID)
 {
     bitmap.DeleteObject();
-    bitmap.Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0));
+    bitmap.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
 }
 
 // A new bitmap of the plain one's own format holding its pixels.

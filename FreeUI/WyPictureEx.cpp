@@ -104,8 +104,8 @@ BOOL CWyPictureEx::PrepareBuffers(int nWidth, int nHeight)
     DeleteBitmap(m_hBackBmp);
     m_hFrameDC = ::CreateCompatibleDC(hWindowDC);
     m_hBackDC = ::CreateCompatibleDC(hWindowDC);
-    m_hFrameBmp = ::CreateCompatibleBitmap(hWindowDC, nWidth, nHeight);
-    m_hBackBmp = ::CreateCompatibleBitmap(hWindowDC, nWidth, nHeight);
+    m_hFrameBmp = AfxCreateScreenBitmap(nWidth, nHeight);
+    m_hBackBmp = AfxCreateScreenBitmap(nWidth, nHeight);
     ::ReleaseDC(m_hWnd, hWindowDC);
     if (!m_hFrameDC || !m_hBackDC || !m_hFrameBmp || !m_hBackBmp) {
         if (m_hFrameDC)

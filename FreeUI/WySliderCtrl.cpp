@@ -49,7 +49,7 @@ CBitmap* Recoloured(CBitmap* pPlain, bool bRecolour, CBitmap& spare)
 
 HBITMAP LoadBitmapOf(HINSTANCE hModule, UINT nID)
 {
-    return static_cast<HBITMAP>(::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0));
+    return static_cast<HBITMAP>(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
 }
 
 } // namespace

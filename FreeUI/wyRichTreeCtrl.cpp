@@ -78,7 +78,7 @@ std::vector<stColorizeCopy> wyRichTreeCtrl::ColorizeCopies()
 void wyRichTreeCtrl::SetBackImage(HINSTANCE hModule)
 {
     m_bmpSelectOrig.DeleteObject();
-    m_bmpSelectOrig.Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(125), IMAGE_BITMAP, 0, 0, 0));
+    m_bmpSelectOrig.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(125)));
     CreateColorizeBitmaps();
     UpdateColorize();
 }

@@ -386,7 +386,7 @@ void wyTabWnd::SetTabImages(HINSTANCE hInst, UINT nNormalLeft, UINT nNormalMid, 
     for (int i = 0; i < 9; ++i) {
         CBitmap& bitmap = sets[i / 3][i % 3];
         bitmap.DeleteObject();
-        if (HANDLE h = ::LoadImageW(hInst, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, 0))
+        if (HANDLE h = AfxLoadScreenBitmap(hInst, MAKEINTRESOURCEW(ids[i])))
             bitmap.Attach(static_cast<HBITMAP>(h));
     }
     CreateColorizeBitmaps();

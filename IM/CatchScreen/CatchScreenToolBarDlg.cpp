@@ -68,7 +68,7 @@ BOOL CCatchScreenToolBarDlg::OnInitDialog()
         m_tip.AddTool(&button, kButtons[i].pszTip);
     }
     m_tip.Activate(TRUE);
-    m_bmpBack.Attach(::LoadBitmapW(ProgramModule(), MAKEINTRESOURCEW(IDB_CATCH_TOOLBAR_BACK)));
+    m_bmpBack.Attach(AfxLoadScreenBitmap(ProgramModule(), MAKEINTRESOURCEW(IDB_CATCH_TOOLBAR_BACK)));
     return TRUE;
 }
 

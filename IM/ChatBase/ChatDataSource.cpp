@@ -63,7 +63,7 @@ HBITMAP PlayMetafile(HGLOBAL hPict)
     const int cy = ::MulDiv(pPict->yExt < 0 ? -pPict->yExt : pPict->yExt, ::GetDeviceCaps(hScreen, LOGPIXELSY), 2540);
     HBITMAP hBitmap = nullptr;
     if (SideFits(cx) && SideFits(cy)) {
-        hBitmap = ::CreateCompatibleBitmap(hScreen, cx, cy);
+        hBitmap = AfxCreateScreenBitmap(cx, cy);
         HDC hDC = ::CreateCompatibleDC(hScreen);
         HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
         RECT rc = {0, 0, cx, cy};

@@ -273,7 +273,7 @@ void CFontBarDlg::LoadSkin(HMODULE hSkin)
     m_hSkin = hSkin;
     for (int i = 0; i < 3; ++i) {
         m_bmpPlain[i].DeleteObject();
-        m_bmpPlain[i].Attach(::LoadBitmapW(hSkin, MAKEINTRESOURCEW(kBackIDs[i])));
+        m_bmpPlain[i].Attach(AfxLoadScreenBitmap(hSkin, MAKEINTRESOURCEW(kBackIDs[i])));
     }
     CreateColorizeBitmaps();
     LoadColorizeParam();

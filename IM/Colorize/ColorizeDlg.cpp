@@ -58,7 +58,7 @@ BOOL CColorizeDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int i = 0; i < SWATCH_COUNT; ++i)
-        m_bmpSwatch[i].Attach(::LoadBitmapW(g_AppResources.hPanelset, MAKEINTRESOURCEW(kFirstSwatchID + i)));
+        m_bmpSwatch[i].Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(kFirstSwatchID + i)));
     InitSliders();
     return TRUE;
 }

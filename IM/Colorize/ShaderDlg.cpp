@@ -34,7 +34,7 @@ BOOL CShaderDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     for (int i = 0; i < SWATCH_COUNT; ++i)
-        m_bmpSwatch[i].Attach(::LoadBitmapW(g_AppResources.hPanelset, MAKEINTRESOURCEW(kFirstSwatchID + i)));
+        m_bmpSwatch[i].Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(kFirstSwatchID + i)));
     return TRUE;
 }
 

@@ -177,7 +177,7 @@ void CMutliChatMainDlg::CreateTitleControls()
                      IDC_DISGRP_NAME_LINK);
     m_stcHead.Create(L"", WS_CHILD | WS_VISIBLE | SS_BITMAP, CRect(Pos(L"DisGrpHeadX"), Pos(L"DisGrpHeadY"), 0, 0), this,
                      IDC_DISGRP_HEAD);
-    m_bmpHead.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(113)));
+    m_bmpHead.Attach(AfxLoadScreenBitmap(g_AppResources.hPixbank, MAKEINTRESOURCEW(113)));
     m_stcHead.SetBitmap(m_bmpHead);
     m_captionFont.CreateFont(-kCaptionFontPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");

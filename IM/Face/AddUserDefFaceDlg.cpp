@@ -166,7 +166,7 @@ void CAddUserDefFaceDlg::OnDrawClient()
     if (FileExists(static_cast<const wchar_t*>(path)))
         return;
     CBitmap placeholder;
-    placeholder.Attach(::LoadBitmapW(g_AppResources.hPanelset, MAKEINTRESOURCEW(189)));
+    placeholder.Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(189)));
     if (placeholder.GetSafeHandle())
         CFreeUIHelper::StretchImage(&placeholder, &m_MemDC, 17, 57, 117, 157);
 }

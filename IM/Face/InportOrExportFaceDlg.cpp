@@ -86,7 +86,7 @@ CInportOrExportFaceDlg::~CInportOrExportFaceDlg()
 BOOL CInportOrExportFaceDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_bmpBack.Attach(::LoadImageW(g_AppResources.hPanelset, MAKEINTRESOURCEW(141), IMAGE_BITMAP, 0, 0, 0));
+    m_bmpBack.Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(141)));
     if (!m_animation.m_hWnd)
         m_animation.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(46, 6, 46 + 81, 6 + 53), this, 0);
     m_animation.MoveWindow(46, 6, 81, 53);

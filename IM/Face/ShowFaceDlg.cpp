@@ -126,7 +126,7 @@ BOOL CShowFaceDlg::OnInitDialog()
     m_tip.m_crBack = ::GetSysColor(COLOR_INFOBK);
     for (CWordButton* pButton : {&m_btnManager, &m_btnAdd, &m_btnPrev, &m_btnNext})
         pButton->Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, CRect(0, 0, 0, 0), this, 0);
-    m_bmpTop.Attach(::LoadBitmapW(g_AppResources.hPanelset, MAKEINTRESOURCEW(184)));
+    m_bmpTop.Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(184)));
     GetFaceSizeInfor();
     InitWordButtons();
     InitPageText();

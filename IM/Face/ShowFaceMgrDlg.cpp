@@ -174,7 +174,7 @@ BOOL CShowFaceMgrDlg::OnInitDialog()
     m_btnCancel.SetTextPos(20, 5);
     for (CFreeUIButton* pButton : {&m_btnRestore, &m_btnOK, &m_btnCancel})
         pButton->SetTransparentColor(crKey, TRUE);
-    m_bmpFiller.Attach(::LoadImageW(g_AppResources.hPanelset, MAKEINTRESOURCEW(184), IMAGE_BITMAP, 0, 0, 0));
+    m_bmpFiller.Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(184)));
     if (const stAnimationFaceGroup* pKind = BuiltInFaceKind(0)) {
         m_nFaceWidth = pKind->facewidth;
         m_nFaceHeight = pKind->faceheight;

@@ -271,7 +271,7 @@ void CHeadImageManager::LoadChannelHeadBitmap(const VoiceChannelInfo* pChannel, 
             QueueChannelIconRequest(pChannel);
     }
     if (!pBitmap->GetSafeHandle() && g_AppResources.hCameo)
-        pBitmap->Attach(::LoadImageW(g_AppResources.hCameo, MAKEINTRESOURCEW(nResourceID), IMAGE_BITMAP, 0, 0, 0));
+        pBitmap->Attach(AfxLoadScreenBitmap(g_AppResources.hCameo, MAKEINTRESOURCEW(nResourceID)));
 }
 
 // -- group and game icons -------------------------------------------------------------

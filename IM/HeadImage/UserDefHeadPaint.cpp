@@ -49,7 +49,7 @@ void DrawSmallSystemHead(CDC* pDC, uint32_t nHead, const RECT& rcCell)
 {
     // The 46-pixel head lies one id below the 100-pixel one.
     HBITMAP hHead = static_cast<HBITMAP>(
-        ::LoadImageW(g_AppResources.hCameo, MAKEINTRESOURCEW(SystemHeadBitmap(nHead) - 1), IMAGE_BITMAP, 0, 0, 0));
+        AfxLoadScreenBitmap(g_AppResources.hCameo, MAKEINTRESOURCEW(SystemHeadBitmap(nHead) - 1)));
     StretchBitmap(pDC, hHead, CRect(rcCell.left + 1, rcCell.top + 1, rcCell.right - 1, rcCell.bottom - 1));
     if (hHead)
         ::DeleteObject(hHead);
@@ -62,7 +62,7 @@ void DrawHeadFileOrPlaceholder(CDC* pDC, const std::wstring& path, const RECT& r
                                                                         LR_LOADFROMFILE | LR_CREATEDIBSECTION));
     if (!hPicture)
         hPicture = static_cast<HBITMAP>(
-            ::LoadImageW(g_AppResources.hPanelset, MAKEINTRESOURCEW(kPlaceholderID), IMAGE_BITMAP, 0, 0, 0));
+            AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(kPlaceholderID)));
     StretchBitmap(pDC, hPicture, rc);
     if (hPicture)
         ::DeleteObject(hPicture);

@@ -84,7 +84,7 @@ void CAboutVornaDlg::LoadSkinImage()
     StyleMsgBoxButtons({&m_btnOK});
     LoadMsgBoxButtonImages({&m_btnOK});
     m_bmpBanner.DeleteObject();
-    m_bmpBanner.Attach(::LoadBitmapW(g_AppResources.hPanelset, MAKEINTRESOURCEW(kBannerID)));
+    m_bmpBanner.Attach(AfxLoadScreenBitmap(g_AppResources.hPanelset, MAKEINTRESOURCEW(kBannerID)));
     RemakeBanner();
     for (CFreeUIStatic* pStatic : {&m_stcVersion, &m_stcSiteLabel}) {
         pStatic->m_crText = kLabelText;

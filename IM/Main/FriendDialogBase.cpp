@@ -57,7 +57,7 @@ HBITMAP ScaledHead(HBITMAP hSource)
     if (!::GetObjectW(hSource, sizeof(bm), &bm))
         return nullptr;
     HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hOut = ::CreateCompatibleBitmap(hScreen, kHeadSize, kHeadSize);
+    HBITMAP hOut = AfxCreateScreenBitmap(kHeadSize, kHeadSize);
     HDC hFrom = ::CreateCompatibleDC(hScreen);
     HDC hTo = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOldFrom = ::SelectObject(hFrom, hSource);

@@ -331,7 +331,7 @@ void CIMFriendDlg::LoadTabImages()
         m_tabIcons.Remove(0);
     for (UINT nID : {397u, 396u, 398u, 403u, 402u, 404u, 400u, 399u, 401u}) {
         CBitmap bitmap;
-        if (HANDLE h = hSkin ? ::LoadImageW(hSkin, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr)
+        if (HANDLE h = hSkin ? AfxLoadScreenBitmap(hSkin, MAKEINTRESOURCEW(nID)) : nullptr)
             bitmap.Attach(static_cast<HBITMAP>(h));
         if (bitmap.GetSafeHandle())
             m_tabIcons.Add(&bitmap, kTabMask);

@@ -280,7 +280,7 @@ void CUserInforTipsDlg::SetHead(const stTipsPerson& person, bool bOwn)
     if (m_strHeadFile.empty()) {
         m_nHeadBitmap = SystemHeadBitmap(person.nHeadNumber);
         if (HMODULE hHeads = ::GetModuleHandleW(L"Headpack.dll"))
-            m_bmpHead.Attach(::LoadImageW(hHeads, MAKEINTRESOURCEW(m_nHeadBitmap), IMAGE_BITMAP, 0, 0, 0));
+            m_bmpHead.Attach(AfxLoadScreenBitmap(hHeads, MAKEINTRESOURCEW(m_nHeadBitmap)));
     }
     if (CWnd* pHead = Button(IDC_TIPS_HEAD))
         pHead->Invalidate();

@@ -39,7 +39,7 @@ BOOL CFindChannelResultDlg::OnInitDialog()
     m_list.CreateList(this, IDC_FINDCHANNEL_LIST, kListRect);
     m_icons.Create(16, 16, ILC_COLOR24 | ILC_MASK, 1, 1);
     CBitmap strip;
-    if (strip.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kChannelIconsID))))
+    if (strip.Attach(AfxLoadScreenBitmap(g_AppResources.hPixbank, MAKEINTRESOURCEW(kChannelIconsID))))
         m_icons.Add(&strip, RGB(0, 128, 128));
     m_list.m_pImageList = &m_icons;
     Reset();

@@ -83,14 +83,14 @@ void CSettingHeadDisplay::SetFrames(HMODULE hModule, UINT nNormal, UINT nHover, 
     for (int i = 0; i < 3; ++i) {
         m_bmpFrames[i].DeleteObject();
         if (hModule)
-            m_bmpFrames[i].Attach(::LoadImageW(hModule, MAKEINTRESOURCEW(ids[i]), IMAGE_BITMAP, 0, 0, 0));
+            m_bmpFrames[i].Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(ids[i])));
     }
     Compose();
 }
 
 bool CSettingHeadDisplay::ShowBitmap(HMODULE hModule, UINT nID)
 {
-    HANDLE hPicture = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr;
+    HANDLE hPicture = hModule ? AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)) : nullptr;
     if (!TakeHead(static_cast<HBITMAP>(hPicture)))
         return false;
     m_nHeadBitmap = nID;

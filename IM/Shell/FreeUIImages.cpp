@@ -12,7 +12,7 @@ const UINT kScrollBar = 244, kSkinTree = 439, kDialogGrip = 157;
 
 HBITMAP LoadFrom(HMODULE hModule, UINT nID)
 {
-    return hModule ? ::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)) : nullptr;
+    return hModule ? AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)) : nullptr;
 }
 } // namespace
 

@@ -4,7 +4,7 @@ bool CSettingListBack::Load(HMODULE hModule, UINT nID)
 {
     LoadColorizeParam();
     m_bmpPlain.DeleteObject();
-    HANDLE hBitmap = hModule ? ::LoadImageW(hModule, MAKEINTRESOURCEW(nID), IMAGE_BITMAP, 0, 0, 0) : nullptr;
+    HANDLE hBitmap = hModule ? AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)) : nullptr;
     if (!hBitmap)
         return false;
     m_bmpPlain.Attach(static_cast<HBITMAP>(hBitmap));

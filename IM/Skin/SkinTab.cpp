@@ -36,7 +36,7 @@ void PlainCopy(CBitmap& source, CBitmap& copy)
 void LoadPair(CBitmap& source, CBitmap& copy, HMODULE hModule, UINT nID)
 {
     source.DeleteObject();
-    source.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
+    source.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
     PlainCopy(source, copy);
 }
 

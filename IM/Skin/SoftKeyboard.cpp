@@ -136,7 +136,7 @@ void PlaceRow(CKeyPlacer& placer, const BYTE* pKeys, size_t nKeys, int nWidth, s
 void LoadInto(CBitmap& bitmap, HMODULE hModule, UINT nID)
 {
     bitmap.DeleteObject();
-    bitmap.Attach(::LoadBitmapW(hModule, MAKEINTRESOURCEW(nID)));
+    bitmap.Attach(AfxLoadScreenBitmap(hModule, MAKEINTRESOURCEW(nID)));
 }
 
 bool HasBitmap(const CBitmap& bitmap)

@@ -3,6 +3,8 @@
 #include "Platform/Afx/AfxState.h"
 #include "Platform/Afx/DC.h"
 
+#include <cstdint>
+
 IMPLEMENT_DYNAMIC(CGdiObject, CObject)
 IMPLEMENT_DYNAMIC(CPen, CGdiObject)
 IMPLEMENT_DYNAMIC(CBrush, CGdiObject)
@@ -110,12 +112,6 @@ CBitmap* PASCAL CBitmap::FromHandle(HBITMAP hBitmap)
     return AfxTempObject<CBitmap, HGDIOBJ>(hBitmap);
 }
 
-BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
-{
-    HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, MAKEINTRESOURCEW(2));
-    return Attach(::LoadBitmapW(hInst, lpszResourceName));
-}
-
 namespace {
 // The screen's colour depth, read once: each reading asks the display's
 // settings anew, which under Wine costs several trips to its server.
@@ -130,10 +126,7 @@ int ScreenBits()
     return s_nBits;
 }
 
-// A bitmap of the screen's own 32-bit format, as a section of our memory:
-// it draws and reads as a screen bitmap does, and selecting it into a DC
-// needs no check against the display's depth.
-HBITMAP CreateScreenSection(int nWidth, int nHeight)
+HBITMAP CreateSection32(int nWidth, int nHeight)
 {
     BITMAPINFO bmi{};
     bmi.bmiHeader.biSize = sizeof(bmi.bmiHeader);
@@ -145,13 +138,76 @@ HBITMAP CreateScreenSection(int nWidth, int nHeight)
     void* pBits = nullptr;
     return ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &pBits, nullptr, 0);
 }
+
+// The rows of a resource picture of plain colour rows (4 bits or more, no
+// compression), or null for any other, which the system loads as it does.
+const BITMAPINFO* PlainResourcePicture(HINSTANCE hInstance, LPCWSTR lpszResourceName, const BYTE*& pBits)
+{
+    HRSRC hInfo = hInstance ? ::FindResourceW(hInstance, lpszResourceName, RT_BITMAP) : nullptr;
+    HGLOBAL hData = hInfo ? ::LoadResource(hInstance, hInfo) : nullptr;
+    const BYTE* pData = hData ? static_cast<const BYTE*>(::LockResource(hData)) : nullptr;
+    const DWORD nSize = pData ? ::SizeofResource(hInstance, hInfo) : 0;
+    if (nSize < sizeof(BITMAPINFOHEADER))
+        return nullptr;
+    const BITMAPINFOHEADER& head = *reinterpret_cast<const BITMAPINFOHEADER*>(pData);
+    if (head.biSize < sizeof(BITMAPINFOHEADER) || head.biSize > nSize || head.biPlanes != 1 || head.biBitCount < 4 ||
+        head.biBitCount > 32 || head.biCompression != BI_RGB || head.biWidth <= 0 || head.biWidth > 32767 ||
+        head.biHeight == 0 || head.biHeight < -32767 || head.biHeight > 32767)
+        return nullptr;
+    const uint64_t nColours = head.biBitCount <= 8 ? (head.biClrUsed ? head.biClrUsed : 1u << head.biBitCount) : head.biClrUsed;
+    const uint64_t nOffset = head.biSize + nColours * sizeof(RGBQUAD);
+    const uint64_t nStride = (static_cast<uint64_t>(head.biWidth) * head.biBitCount + 31) / 32 * 4;
+    const uint64_t nRows = static_cast<uint64_t>(head.biHeight < 0 ? -head.biHeight : head.biHeight);
+    if (nColours > 256 || nOffset + nStride * nRows > nSize)
+        return nullptr;
+    pBits = pData + nOffset;
+    return reinterpret_cast<const BITMAPINFO*>(pData);
+}
 } // namespace
+
+HBITMAP AfxCreateScreenBitmap(int nWidth, int nHeight)
+{
+    if (ScreenBits() == 32)
+        return CreateSection32(nWidth, nHeight);
+    HDC hScreen = ::GetDC(nullptr);
+    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, nWidth, nHeight);
+    ::ReleaseDC(nullptr, hScreen);
+    return hBitmap;
+}
+
+HBITMAP AfxLoadScreenBitmap(HINSTANCE hInstance, LPCWSTR lpszResourceName)
+{
+    const BYTE* pBits = nullptr;
+    const BITMAPINFO* pInfo = ScreenBits() == 32 ? PlainResourcePicture(hInstance, lpszResourceName, pBits) : nullptr;
+    if (!pInfo)
+        return ::LoadBitmapW(hInstance, lpszResourceName);
+    const LONG nRows = pInfo->bmiHeader.biHeight < 0 ? -pInfo->bmiHeader.biHeight : pInfo->bmiHeader.biHeight;
+    HBITMAP hBitmap = CreateSection32(pInfo->bmiHeader.biWidth, nRows);
+    HDC hDC = hBitmap ? ::CreateCompatibleDC(nullptr) : nullptr;
+    if (!hDC) {
+        if (hBitmap)
+            ::DeleteObject(hBitmap);
+        return ::LoadBitmapW(hInstance, lpszResourceName);
+    }
+    HGDIOBJ hOld = ::SelectObject(hDC, hBitmap);
+    ::SetDIBitsToDevice(hDC, 0, 0, pInfo->bmiHeader.biWidth, nRows, 0, 0, 0, nRows, pBits, pInfo, DIB_RGB_COLORS);
+    ::SelectObject(hDC, hOld);
+    ::DeleteDC(hDC);
+    return hBitmap;
+}
+
+BOOL CBitmap::LoadBitmap(LPCWSTR lpszResourceName)
+{
+    HINSTANCE hInst = AfxFindResourceHandle(lpszResourceName, MAKEINTRESOURCEW(2));
+    return Attach(AfxLoadScreenBitmap(hInst, lpszResourceName));
+}
 
 BOOL CBitmap::CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight)
 {
     HDC hDC = CDC::GetSafeHdc(pDC);
-    if (hDC && nWidth > 0 && nHeight > 0 && ::GetObjectType(hDC) == OBJ_DC && ScreenBits() == 32)
-        return Attach(CreateScreenSection(nWidth, nHeight));
+    // A window's or the screen's DC: the screen's format.
+    if (hDC && nWidth > 0 && nHeight > 0 && ::GetObjectType(hDC) == OBJ_DC)
+        return Attach(AfxCreateScreenBitmap(nWidth, nHeight));
     return Attach(::CreateCompatibleBitmap(hDC, nWidth, nHeight));
 }
 

@@ -6,6 +6,14 @@
 #include "Platform/Afx/Geometry.h"
 #include "Platform/Afx/Object.h"
 
+// Bitmaps in the screen's format that select into a DC without the display
+// being asked its depth (under Wine each asking costs several trips to its
+// server): sections of the program's memory on a 32-bit screen, the
+// display's own bitmaps on any other. A resource picture of 1 or 2 bits or
+// of compressed rows loads as LoadBitmap loads it.
+AFX_API HBITMAP AfxCreateScreenBitmap(int nWidth, int nHeight);
+AFX_API HBITMAP AfxLoadScreenBitmap(HINSTANCE hInstance, LPCWSTR lpszResourceName);
+
 class AFX_API CGdiObject : public CObject {
     DECLARE_DYNAMIC(CGdiObject)
 public:

@@ -40,7 +40,7 @@ END_MESSAGE_MAP()
 BOOL CInportRecordPage::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_bmpBack.Attach(::LoadBitmapW(g_AppResources.hVeneer, MAKEINTRESOURCEW(kPageBitmap)));
+    m_bmpBack.Attach(AfxLoadScreenBitmap(g_AppResources.hVeneer, MAKEINTRESOURCEW(kPageBitmap)));
     Recolour();
     return TRUE;
 }

@@ -313,7 +313,7 @@ void CFlockSettingDlg::LoadSkinImage()
 {
     CSettingSheetDlg::LoadSkinImage();
     m_bmpPicture.DeleteObject();
-    m_bmpPicture.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockPicture)));
+    m_bmpPicture.Attach(AfxLoadScreenBitmap(g_AppResources.hPixbank, MAKEINTRESOURCEW(kFlockPicture)));
 }
 
 void CFlockSettingDlg::OnDrawClient()

@@ -254,9 +254,9 @@ void CChannelChatBarDlg::LoadSkinImage()
     m_bmpLeft.DeleteObject();
     m_bmpMiddle.DeleteObject();
     m_bmpRight.DeleteObject();
-    m_bmpLeft.Attach(::LoadBitmapW(hPix, MAKEINTRESOURCEW(315)));
-    m_bmpMiddle.Attach(::LoadBitmapW(hPix, MAKEINTRESOURCEW(316)));
-    m_bmpRight.Attach(::LoadBitmapW(hPix, MAKEINTRESOURCEW(317)));
+    m_bmpLeft.Attach(AfxLoadScreenBitmap(hPix, MAKEINTRESOURCEW(315)));
+    m_bmpMiddle.Attach(AfxLoadScreenBitmap(hPix, MAKEINTRESOURCEW(316)));
+    m_bmpRight.Attach(AfxLoadScreenBitmap(hPix, MAKEINTRESOURCEW(317)));
     UpdateWhisperButton();
 }
 

@@ -194,7 +194,7 @@ void CChannelSetMainDlg::LoadSkinImage()
         m_btnChangeHead.SetImageID(g_AppResources.hPixbank, kChangeHeadNormal, kChangeHeadHover, kChangeHeadNormal, kChangeHeadDisabled,
                                    FALSE);
     m_bmpHeadFrame.DeleteObject();
-    m_bmpHeadFrame.Attach(::LoadBitmapW(g_AppResources.hPixbank, MAKEINTRESOURCEW(kHeadFrame)));
+    m_bmpHeadFrame.Attach(AfxLoadScreenBitmap(g_AppResources.hPixbank, MAKEINTRESOURCEW(kHeadFrame)));
 }
 
 void CChannelSetMainDlg::OnDrawClient()

@@ -60,7 +60,7 @@ void CChannelInforTipsWnd::PrepareButton(CFreeUIButton& button, UINT nIcon, int 
 BOOL CChannelInforTipsWnd::OnInitDialog()
 {
     CDialog::OnInitDialog();
-    m_bmpBack.Attach(::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_CHANNEL_TIPS_BACK)));
+    m_bmpBack.Attach(AfxLoadScreenBitmap(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDB_CHANNEL_TIPS_BACK)));
     BITMAP bm = {250, 148};
     if (m_bmpBack.GetSafeHandle())
         ::GetObjectW(m_bmpBack, sizeof(bm), &bm);
@@ -208,7 +208,7 @@ void CChannelInforTipsWnd::OnPaint()
     dc.DrawText(ChannelRankText(m_dwRank).c_str(), -1, m_rcRank, nFormat);
     dc.SetTextColor(kLinkColour);
     dc.DrawText(ChannelLineText(m_byLine).c_str(), -1, m_rcLine, nFormat);
-    if (HBITMAP hMark = ::LoadBitmapW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ChannelLineBitmap(m_byLine)))) {
+    if (HBITMAP hMark = AfxLoadScreenBitmap(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(ChannelLineBitmap(m_byLine)))) {
         CDC mem;
         mem.CreateCompatibleDC(&dc);
         HGDIOBJ hOld = ::SelectObject(mem.GetSafeHdc(), hMark);

@@ -56,7 +56,7 @@ BOOL CChannelMemberInforTipsWnd::OnInitDialog()
     const HMODULE hProgram = ::GetModuleHandleW(nullptr);
     const UINT parts[3] = {IDB_MEMBER_TIPS_LEFT, IDB_MEMBER_TIPS_MIDDLE, IDB_MEMBER_TIPS_RIGHT};
     for (int i = 0; i < 3; ++i)
-        m_bmpParts[i].Attach(::LoadBitmapW(hProgram, MAKEINTRESOURCEW(parts[i])));
+        m_bmpParts[i].Attach(AfxLoadScreenBitmap(hProgram, MAKEINTRESOURCEW(parts[i])));
     m_addFriend.SetImageID(hProgram, 0, IDB_TIPS_BUTTON_HOVER, IDB_TIPS_BUTTON_PRESSED, IDB_TIPS_BUTTON_DISABLED, FALSE);
     m_addFriend.SetIcon(g_AppResources.hPixbank, kAddFriendIcon, kAddFriendIcon);
     m_addFriend.MoveWindow(6, 105, 22, 21);

@@ -94,8 +94,8 @@ BOOL CVoiceRecordDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     const HMODULE hProgram = ::GetModuleHandleW(nullptr);
-    m_bmpLeft.Attach(::LoadBitmapW(hProgram, MAKEINTRESOURCEW(IDB_RECORD_LEFT)));
-    m_bmpRight.Attach(::LoadBitmapW(hProgram, MAKEINTRESOURCEW(IDB_RECORD_RIGHT)));
+    m_bmpLeft.Attach(AfxLoadScreenBitmap(hProgram, MAKEINTRESOURCEW(IDB_RECORD_LEFT)));
+    m_bmpRight.Attach(AfxLoadScreenBitmap(hProgram, MAKEINTRESOURCEW(IDB_RECORD_RIGHT)));
     m_font.CreateFont(12, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FF_SWISS, L"宋体");
     m_time.m_pFont = &m_font;
@@ -117,7 +117,7 @@ void CVoiceRecordDlg::ComposeBack()
     if (m_bmpRight.GetSafeHandle())
         ::GetObjectW(m_bmpRight, sizeof(right), &right);
     HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBack = ::CreateCompatibleBitmap(hScreen, rc.Width(), rc.Height());
+    HBITMAP hBack = AfxCreateScreenBitmap(rc.Width(), rc.Height());
     HDC hTarget = ::CreateCompatibleDC(hScreen);
     HDC hSource = ::CreateCompatibleDC(hScreen);
     HGDIOBJ hOldTarget = ::SelectObject(hTarget, hBack);
