@@ -345,8 +345,25 @@ BOOL CWnd::DispatchWindowMessage(UINT message, WPARAM wParam, LPARAM lParam, LRE
     return bHandled;
 }
 
+namespace {
+// Whether the window has a frame, scroll bars or any other part outside its
+// client area; true when that cannot be told.
+bool HasFrameArea(HWND hWnd)
+{
+    RECT rcWindow, rcClient;
+    return !::GetWindowRect(hWnd, &rcWindow) || !::GetClientRect(hWnd, &rcClient) ||
+           rcWindow.right - rcWindow.left != rcClient.right || rcWindow.bottom - rcWindow.top != rcClient.bottom;
+}
+} // namespace
+
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // A child without a frame has nothing to paint outside its client
+    // area, and the default painting of it would still take a DC of the
+    // window's own: under Wine a window's first DC costs about 0.3 ms, and
+    // a window full of controls pays it for each.
+    if (message == WM_NCPAINT && (GetStyle() & WS_CHILD) && !HasFrameArea(m_hWnd))
+        return 0;
     if (m_pfnSuper)
         return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
