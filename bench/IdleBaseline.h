@@ -39,6 +39,7 @@ public:
     CIdleBaseline& operator=(const CIdleBaseline&) = delete;
 
     bool Found() const { return m_hWnd && m_pLinux && m_pLinux->Found(); }
+    HWND Window() const { return m_hWnd; }
     const CLinuxProcess& Linux() const { return *m_pLinux; }
 
 private:

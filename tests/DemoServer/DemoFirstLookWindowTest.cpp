@@ -1,10 +1,12 @@
 // What a newcomer sees first, on the demo server: the logon window's links
-// on its bottom band, the main window's tabs with their icons and tips,
+// on its bottom band, the window answering while the logon waits, the main
+// window's tabs with their icons and tips,
 // Bob looking through his flock's settings and cancelling, and Alice
 // looking at Bob's guilds.
 #include "DemoSessionRig.h"
 #include "IM/VoiceChannel/Personal/ChannelUserSetIds.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
+#include "Support/AnswerWatch.h"
 
 #include <gtest/gtest.h>
 
@@ -58,6 +60,27 @@ TEST_F(DemoSession, TheLogonWindowsLinksStandTogetherOnItsBottomBand)
     MovePointerTo(hLogon, 600, 600);
     EXPECT_TRUE(ShowsReference(hLogon, L"FirstLook_logon"));
     EXPECT_TRUE(bob.Quit());
+}
+
+// Pressed as soon as the window shows, the logon waits out the servers'
+// three seconds between challenge requests; the program answers all the
+// while (a sleep would leave the watch's question waiting for seconds, and
+// its 1.5 s give-up counts it), and the logon goes on to the main window.
+TEST_F(DemoSession, TheProgramAnswersWhileItsLogonWaitsForTheServersSpacing)
+{
+    const DWORD kGiveUpMs = 1500;
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    ASSERT_TRUE(alice.Start()) << alice.Logs();
+    const HWND hFrame = alice.Frame();
+    ASSERT_NE(nullptr, hFrame);
+    CAnswerWatch watch(hFrame, kGiveUpMs);
+    ASSERT_TRUE(alice.LogonAgain(L"alice", L"alice123"));
+    ASSERT_TRUE(WaitUntil([&] { return SlotReady("alice"); })) << ServerLog() << alice.Logs();
+    EXPECT_NE(nullptr, alice.MainWindow());
+    watch.Stop();
+    EXPECT_EQ(0u, watch.Unanswered()) << "longest answer " << watch.LongestAnswerMs() << " ms";
+    EXPECT_GT(watch.Answered(), 0u);
+    EXPECT_TRUE(alice.Quit());
 }
 
 TEST_F(DemoSession, TheMainWindowsTabsShowWhatTheyHoldAndSayItOnHover)

@@ -972,10 +972,12 @@ public:
     bool DoubleClickTray()
     {
         const UINT kTrayIconID = 142;
-        HWND hFrame = m_process.WaitForFrame();
+        HWND hFrame = Frame();
         return hFrame && ::PostMessageW(hFrame, WM_TRAY_NOTIFY, kTrayIconID, WM_LBUTTONDBLCLK);
     }
     HWND ShownWindow(const wchar_t* pszTitle) const { return m_process.WaitForWindow(pszTitle, true, 0); }
+    // The hidden main frame, which lives as long as the program.
+    HWND Frame() const { return m_process.WaitForFrame(); }
     // The shown window of that title holding the control: the boxes of one
     // title tell themselves apart by it. Null while none shows.
     HWND ShownWindowWith(const wchar_t* pszTitle, int nControlID) const

@@ -19,6 +19,7 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMTestSupport.h"
 #include "LogonTestKit.h"
+#include "Support/AnswerWatch.h"
 #include "Support/TempDir.h"
 #include "VornaLogonSteps.h"
 #include "WySystem/StringConv.h"
@@ -31,7 +32,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 using namespace logontest;
@@ -272,48 +272,6 @@ bool IsPrivateChatTitle(const std::wstring& title)
     return title.size() > 4 && title.compare(0, 1, L"和") == 0 && title.compare(title.size() - 3, 3, L"聊天中") == 0;
 }
 
-// Asks the UI thread for WM_NULL all along, and counts the client's
-// message boxes on screen, until it is stopped.
-class CUIWatch {
-public:
-    CUIWatch(HWND hFrame, DWORD dwProcess) : m_thread([this, hFrame, dwProcess] { Run(hFrame, dwProcess); }) {}
-    ~CUIWatch() { Stop(); }
-    void Stop()
-    {
-        m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-    }
-    DWORD LongestAnswerMs() const { return m_dwLongest; }
-    // The longest wait since the last call.
-    DWORD TakeLongestSince() { return m_dwSince.exchange(0); }
-    unsigned Unanswered() const { return m_nUnanswered; }
-    unsigned MostBoxes() const { return m_nMostBoxes; }
-
-private:
-    void Run(HWND hFrame, DWORD dwProcess)
-    {
-        while (!m_bStop) {
-            const DWORD dwStart = ::GetTickCount();
-            DWORD_PTR dwResult = 0;
-            if (!::SendMessageTimeoutW(hFrame, WM_NULL, 0, 0, SMTO_NORMAL, kHungMs, &dwResult))
-                ++m_nUnanswered;
-            const DWORD dwWaited = ::GetTickCount() - dwStart;
-            m_dwLongest = std::max<DWORD>(m_dwLongest, dwWaited);
-            m_dwSince = std::max<DWORD>(m_dwSince, dwWaited);
-            m_nMostBoxes = std::max(m_nMostBoxes.load(), CountWindows(dwProcess).nBoxes);
-            ::Sleep(20);
-        }
-    }
-
-    std::atomic<bool> m_bStop{false};
-    std::atomic<DWORD> m_dwLongest{0};
-    std::atomic<DWORD> m_dwSince{0};
-    std::atomic<unsigned> m_nUnanswered{0};
-    std::atomic<unsigned> m_nMostBoxes{0};
-    std::thread m_thread;
-};
-
 SIZE_T WorkingSet(DWORD dwProcess)
 {
     HANDLE h = ::OpenProcess(PROCESS_QUERY_INFORMATION | PROCESS_VM_READ, FALSE, dwProcess);
@@ -388,7 +346,10 @@ TEST_F(HostileServer, FloodsOfBoxesAndWindowsLeaveTheClientAnsweringWithinItsCap
     ASSERT_GE(SendProbe(), 0) << m_gateway.GetError() << "\n" << m_folder.ReadLogs();
     const SIZE_T nBefore = WorkingSet(m_process.GetProcessID());
     ASSERT_NE(0u, nBefore);
-    CUIWatch watch(m_hFrame, m_process.GetProcessID());
+    // The watch also counts the client's message boxes on screen.
+    std::atomic<unsigned> nMostBoxes{0};
+    const DWORD dwProcess = m_process.GetProcessID();
+    CAnswerWatch watch(m_hFrame, kHungMs, [&] { nMostBoxes = std::max(nMostBoxes.load(), CountWindows(dwProcess).nBoxes); });
 
     const struct {
         const char* name;
@@ -452,7 +413,7 @@ TEST_F(HostileServer, FloodsOfBoxesAndWindowsLeaveTheClientAnsweringWithinItsCap
            static_cast<unsigned long>(watch.LongestAnswerMs()), static_cast<unsigned long>(nBefore >> 20),
            static_cast<unsigned long>(nAfter >> 20));
     EXPECT_EQ(0u, watch.Unanswered()) << "the UI thread hung for " << kHungMs << " ms";
-    EXPECT_LE(watch.MostBoxes(), 1u);
+    EXPECT_LE(nMostBoxes.load(), 1u);
     EXPECT_FALSE(m_process.HasEnded());
     EXPECT_LT(nAfter, nBefore + (60u << 20));
 }
