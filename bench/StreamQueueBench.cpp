@@ -109,19 +109,27 @@ void ProducerConsumer(long rounds)
     producer.join();
 }
 
-bench::Register g_ringBatch("CSafeStreamQueue 64 push + 64 pop", Batches<CRingQueue>, 64 * kAverage);
-bench::Register g_dequeBatch("deque+mutex 64 push + 64 pop", Batches<CDequeQueue>, 64 * kAverage);
-bench::Register g_ringThreads("CSafeStreamQueue 2 threads, 1000 msgs", ProducerConsumer<CRingQueue>, 1000 * kAverage);
-bench::Register g_dequeThreads("deque+mutex 2 threads, 1000 msgs", ProducerConsumer<CDequeQueue>, 1000 * kAverage);
+const char kRingBatch[] = "CSafeStreamQueue 64 push + 64 pop";
+const char kDequeBatch[] = "deque+mutex 64 push + 64 pop";
+const char kRingThreads[] = "CSafeStreamQueue 2 threads, 1000 msgs";
+const char kDequeThreads[] = "deque+mutex 2 threads, 1000 msgs";
+bench::Register g_ringBatch(kRingBatch, Batches<CRingQueue>, 64 * kAverage);
+bench::Register g_dequeBatch(kDequeBatch, Batches<CDequeQueue>, 64 * kAverage);
+bench::Register g_ringThreads(kRingThreads, ProducerConsumer<CRingQueue>, 1000 * kAverage);
+bench::Register g_dequeThreads(kDequeThreads, ProducerConsumer<CDequeQueue>, 1000 * kAverage);
 bench::Register g_dequeZThreads("deque+zLock 2 threads, 1000 msgs", ProducerConsumer<CDequeZLockQueue>, 1000 * kAverage);
+
+// The ring keeps its messages in one block, so on one thread it should stay
+// well ahead of a heap block per message. With two threads the scheduler
+// decides more than the queue, so that figure stands without a bound.
+const double kBatchRatio = 0.75;
 } // namespace
 
 int main()
 {
     const int rc = bench::RunAll();
-    bench::PrintBeside("CSafeStreamQueue batches against deque+mutex", "CSafeStreamQueue 64 push + 64 pop",
-                       "deque+mutex 64 push + 64 pop");
-    bench::PrintBeside("CSafeStreamQueue 2 threads against deque+mutex", "CSafeStreamQueue 2 threads, 1000 msgs",
-                       "deque+mutex 2 threads, 1000 msgs");
+    bench::Verdict("CSafeStreamQueue 64 push + 64 pop, against deque+mutex", bench::NsPerRound(kRingBatch) / 1e3, "us/round",
+                   bench::NsPerRound(kDequeBatch) / 1e3, bench::RatioBound{kBatchRatio});
+    bench::PrintBeside("CSafeStreamQueue 2 threads against deque+mutex", kRingThreads, kDequeThreads);
     return rc;
 }

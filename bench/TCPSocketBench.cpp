@@ -17,6 +17,19 @@ namespace {
 const size_t kRoundBytes = 256 * 1024;
 const std::string kBlock(kRoundBytes, 'b');
 
+// One round read by a loop of 8,192-byte recv calls, no rest.
+void ReadRound(SOCKET s)
+{
+    char buffer[8192];
+    size_t nGot = 0;
+    while (nGot < kRoundBytes) {
+        int n = recv(s, buffer, sizeof(buffer), 0);
+        if (n <= 0)
+            return;
+        nGot += n;
+    }
+}
+
 // A listener, a CTCPSocket connected to it, and the accepted end.
 struct CLoopback {
     CLoopback()
@@ -56,16 +69,7 @@ struct CLoopback {
     // The socket sends one round; the peer reads it.
     void SendRound()
     {
-        std::thread reader([this] {
-            char buffer[8192];
-            size_t nGot = 0;
-            while (nGot < kRoundBytes) {
-                int n = recv(peer, buffer, sizeof(buffer), 0);
-                if (n <= 0)
-                    return;
-                nGot += n;
-            }
-        });
+        std::thread reader([this] { ReadRound(peer); });
         socket_.Send(kBlock.data(), static_cast<int>(kBlock.size()));
         reader.join();
     }
@@ -82,7 +86,7 @@ CLoopback& Paced()
     return s_loopback;
 }
 
-// The same kind of pair read by a loop of 8,192-byte recv calls, no rest.
+// The same kind of pair with plain sockets at both ends.
 struct CPlainPair {
     CPlainPair()
     {
@@ -104,15 +108,15 @@ struct CPlainPair {
     void ReceiveRound()
     {
         std::thread sender([this] { send(peer, kBlock.data(), static_cast<int>(kBlock.size()), 0); });
-        char buffer[8192];
-        size_t nGot = 0;
-        while (nGot < kRoundBytes) {
-            int n = recv(client, buffer, sizeof(buffer), 0);
-            if (n <= 0)
-                break;
-            nGot += n;
-        }
+        ReadRound(client);
         sender.join();
+    }
+
+    void SendRound()
+    {
+        std::thread reader([this] { ReadRound(peer); });
+        send(client, kBlock.data(), static_cast<int>(kBlock.size()), 0);
+        reader.join();
     }
 
     SOCKET client = INVALID_SOCKET;
@@ -125,26 +129,48 @@ CPlainPair& Plain()
     return s_pair;
 }
 
-bench::Register g_paced("CTCPSocket receive, 5 ms pacing (256 KiB)", [](long rounds) {
+const char kPaced[] = "CTCPSocket receive, 5 ms pacing (256 KiB)";
+bench::Register g_paced(kPaced, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         Paced().ReceiveRound();
 }, kRoundBytes);
 
-bench::Register g_plain("plain 8 KiB recv loop, no pacing (256 KiB)", [](long rounds) {
+const char kPlainReceive[] = "plain 8 KiB recv loop, no pacing (256 KiB)";
+bench::Register g_plain(kPlainReceive, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         Plain().ReceiveRound();
 }, kRoundBytes);
 
-bench::Register g_send("CTCPSocket send (256 KiB)", [](long rounds) {
+const char kSend[] = "CTCPSocket send (256 KiB)";
+bench::Register g_send(kSend, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         Paced().SendRound();
 }, kRoundBytes);
+
+const char kPlainSend[] = "plain send (256 KiB)";
+bench::Register g_plainSend(kPlainSend, [](long rounds) {
+    for (long i = 0; i < rounds; ++i)
+        Plain().SendRound();
+}, kRoundBytes);
+
+double MBPerSecond(const char* pszCase)
+{
+    return kRoundBytes / (bench::NsPerRound(pszCase) / 1e9) / 1e6;
+}
+
+// The rest keeps a paced connection near 1.6 MB/s; below 1 MB/s the rest or
+// the chunk has changed.
+const double kLeastPacedMBs = 1.0;
+// Sending has no rest: it should keep most of what a plain send carries.
+const double kLeastSendShare = 0.6;
 } // namespace
 
 int main()
 {
     const int rc = bench::RunAll();
-    bench::PrintBeside("CTCPSocket paced receive against a plain loop", "CTCPSocket receive, 5 ms pacing (256 KiB)",
-                       "plain 8 KiB recv loop, no pacing (256 KiB)");
+    bench::Verdict("CTCPSocket paced receive, against a plain loop", MBPerSecond(kPaced), "MB/s", MBPerSecond(kPlainReceive),
+                   bench::FigureBound{kLeastPacedMBs, bench::Bound::AtLeast});
+    bench::Verdict("CTCPSocket send, against a plain send", MBPerSecond(kSend), "MB/s", MBPerSecond(kPlainSend),
+                   bench::RatioBound{kLeastSendShare, bench::Bound::AtLeast});
     return rc;
 }

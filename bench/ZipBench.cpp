@@ -134,19 +134,22 @@ bench::Register g_zlibUnpack("zlib inflate 1 MiB", [](long rounds) {
         ZlibInflate();
 }, kBytes);
 
-bench::Register g_streamPack("compressStream 1 MiB into a MemStream", [](long rounds) {
+const char kStreamPack[] = "compressStream 1 MiB into a MemStream";
+bench::Register g_streamPack(kStreamPack, [](long rounds) {
     for (long i = 0; i < rounds; ++i) {
         MemStream out(static_cast<uint32_t>(g_out.size()), g_out.data(), false, true, false);
         CZipFacade::compressStream(g_plain.data(), static_cast<uint32_t>(g_plain.size()), &out);
     }
 }, kBytes);
 
-bench::Register g_zlibPieces("zlib deflate 1 MiB in 8 KiB pieces", [](long rounds) {
+const char kZlibPieces[] = "zlib deflate 1 MiB in 8 KiB pieces";
+bench::Register g_zlibPieces(kZlibPieces, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         ZlibDeflatePieces();
 }, kBytes);
 
-bench::Register g_streamUnpack("uncompressStream 1 MiB MemStream to MemStream", [](long rounds) {
+const char kStreamUnpack[] = "uncompressStream 1 MiB MemStream to MemStream";
+bench::Register g_streamUnpack(kStreamUnpack, [](long rounds) {
     for (long i = 0; i < rounds; ++i) {
         MemStream in(static_cast<uint32_t>(g_packed.size()), const_cast<unsigned char*>(g_packed.data()), true, false,
                      false);
@@ -154,10 +157,21 @@ bench::Register g_streamUnpack("uncompressStream 1 MiB MemStream to MemStream", 
         CZipFacade::uncompressStream(&in, &out, 0xFFFFFFFF);
     }
 }, kBytes);
-bench::Register g_zlibUnpackPieces("zlib inflate 1 MiB in 4 KiB pieces", [](long rounds) {
+const char kZlibUnpackPieces[] = "zlib inflate 1 MiB in 4 KiB pieces";
+bench::Register g_zlibUnpackPieces(kZlibUnpackPieces, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         ZlibInflatePieces();
 }, kBytes);
+
+// The stream forms add only their piecewise copies to zlib's own work: a
+// bound on the ratio catches a wrapper that starts copying or flushing more.
+const double kStreamRatio = 1.5;
+
+void StreamVerdict(const char* pszName, const char* pszCase, const char* pszBaselineCase)
+{
+    bench::Verdict(pszName, bench::NsPerRound(pszCase) / 1e6, "ms/MiB", bench::NsPerRound(pszBaselineCase) / 1e6,
+                   bench::RatioBound{kStreamRatio});
+}
 } // namespace
 
 int main()
@@ -165,9 +179,7 @@ int main()
     const int rc = bench::RunAll();
     bench::PrintBeside("compress_data against zlib", "compress_data 1 MiB level 6", "zlib deflate 1 MiB level 6");
     bench::PrintBeside("uncompress_data against zlib", "uncompress_data 1 MiB", "zlib inflate 1 MiB");
-    bench::PrintBeside("compressStream against zlib in pieces", "compressStream 1 MiB into a MemStream",
-                       "zlib deflate 1 MiB in 8 KiB pieces");
-    bench::PrintBeside("uncompressStream against zlib in pieces", "uncompressStream 1 MiB MemStream to MemStream",
-                       "zlib inflate 1 MiB in 4 KiB pieces");
+    StreamVerdict("compressStream 1 MiB into a MemStream, against zlib in pieces", kStreamPack, kZlibPieces);
+    StreamVerdict("uncompressStream 1 MiB MemStream to MemStream, against zlib in pieces", kStreamUnpack, kZlibUnpackPieces);
     return rc;
 }
