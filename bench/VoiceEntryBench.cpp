@@ -1,8 +1,11 @@
 // Entering a large channel: the sub-channel list 25/6 with 500 sub-channels
 // (100 of the first level, four below each) and the member list 25/8 with
 // 10,000 members, each record parsed whole into an empty model. Each should
-// stay under 100 ms in every pass; the slowest pass of each has the verdict.
-// The bench fails when records are lost.
+// stay under 100 ms in every pass; the slowest pass of each has the verdict,
+// beside the slowest pass of the same bytes read the plain way: a bare loop
+// that copies each entry out and keeps it in a hash map by its id, a
+// sub-channel when its parent is there, a member when his room is. The
+// bench fails when records are lost.
 #include "Bench.h"
 
 #include "IMLib/Logon/MainCharacter.h"
@@ -14,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 
 namespace {
 const uint64_t kChannelID = 4242;
@@ -79,6 +83,39 @@ double Parse(CVoiceAccessParser& parser, const std::string& record)
     parser.ParaseCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<unsigned>(record.size()));
     return (bench::Seconds() - dStart) * 1000;
 }
+
+// The baseline: the entries of both lists in plain containers.
+struct stPlainChannel {
+    std::unordered_map<uint16_t, stSubChannelEntry> rooms{{0, stSubChannelEntry()}};
+    std::unordered_map<uint32_t, stMemberEntry> members;
+
+    void Keep(const stSubChannelEntry& entry)
+    {
+        if (rooms.count(entry.wParentID))
+            rooms[entry.wID] = entry;
+    }
+    void Keep(const stMemberEntry& entry)
+    {
+        if (rooms.count(entry.wSubChannelID))
+            members[entry.dwUserID] = entry;
+    }
+    // Each entry of the list, when the whole list fits.
+    template <class Entry>
+    double Read(const std::string& record)
+    {
+        const double dStart = bench::Seconds();
+        stAccessListCmd head;
+        memcpy(&head, record.data(), sizeof(head));
+        if (record.size() >= sizeof(head) + head.wCount * sizeof(Entry)) {
+            for (size_t i = 0; i < head.wCount; ++i) {
+                Entry entry;
+                memcpy(&entry, record.data() + sizeof(head) + i * sizeof(Entry), sizeof(entry));
+                Keep(entry);
+            }
+        }
+        return (bench::Seconds() - dStart) * 1000;
+    }
+};
 } // namespace
 
 int main()
@@ -87,7 +124,7 @@ int main()
     const std::string subChannels = SubChannels();
     const std::string members = Members();
     int nResult = 0;
-    double dSlowestRooms = 0, dSlowestMembers = 0;
+    double dSlowestRooms = 0, dSlowestMembers = 0, dPlainRooms = 0, dPlainMembers = 0;
     for (int nPass = 1; nPass <= kPasses; ++nPass) {
         CMainVoiceChannel* pModel = CMainVoiceChannel::NewInstance();
         pModel->m_hall.qwChannelID = kChannelID;
@@ -104,10 +141,17 @@ int main()
         if (!bWhole)
             nResult = 1;
         CMainVoiceChannel::RemoveInstance();
+        stPlainChannel plain;
+        dPlainRooms = std::max(dPlainRooms, plain.Read<stSubChannelEntry>(subChannels));
+        dPlainMembers = std::max(dPlainMembers, plain.Read<stMemberEntry>(members));
+        if (plain.rooms.size() != 501u || plain.members.size() != kMembers)
+            nResult = 1;
     }
     CMainCharacter::RemoveInstance();
-    bench::Verdict("25/6 of 500 sub-channels parsed, slowest pass", dSlowestRooms, "ms", kBudgetMs);
-    bench::Verdict("25/8 of 10,000 members parsed, slowest pass", dSlowestMembers, "ms", kBudgetMs);
+    bench::Verdict("25/6 of 500 sub-channels parsed, slowest pass", dSlowestRooms, "ms", dPlainRooms,
+                   bench::FigureBound{kBudgetMs});
+    bench::Verdict("25/8 of 10,000 members parsed, slowest pass", dSlowestMembers, "ms", dPlainMembers,
+                   bench::FigureBound{kBudgetMs});
     if (nResult)
         fprintf(stderr, "VoiceEntryBench: records were lost\n");
     return nResult;

@@ -6,7 +6,10 @@
 // path's floor: the frame the jitter buffer keeps in hand once it plays
 // (its prefill less the one it plays); the tick phases of the two engines
 // add up to a frame more. A microphone adds its frame of 20 ms and the
-// sound devices their buffers, which this path does not hold.
+// sound devices their buffers, which this path does not hold. The baseline
+// is the click's datagram carried the plain way in the pause after each
+// click: from one socket straight to another on 127.0.0.1, without the
+// engines and the relay.
 #include "Bench.h"
 
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
@@ -53,6 +56,43 @@ struct stClickTap {
     }
 };
 
+// Two bare sockets on 127.0.0.1, the one sending to the other.
+class CBareLoopback {
+public:
+    CBareLoopback()
+    {
+        sockaddr_in local = {};
+        local.sin_family = AF_INET;
+        local.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        bind(m_from.Get(), reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        bind(m_to.Get(), reinterpret_cast<sockaddr*>(&local), sizeof(local));
+        int nLength = sizeof(m_address);
+        getsockname(m_to.Get(), reinterpret_cast<sockaddr*>(&m_address), &nLength);
+    }
+    // One frame's trip in ms; negative when it did not arrive.
+    double Trip()
+    {
+        char frame[kVoiceMaxDatagram] = {VOICE_FRAME, kVoiceCodecMuLaw};
+        const double dStart = bench::Seconds();
+        sendto(m_from.Get(), frame, sizeof(frame), 0, reinterpret_cast<sockaddr*>(&m_address), sizeof(m_address));
+        if (standin::WaitSocket(m_to.Get(), false, 5000) <= 0 || recv(m_to.Get(), frame, sizeof(frame), 0) <= 0)
+            return -1;
+        return (bench::Seconds() - dStart) * 1000;
+    }
+
+private:
+    bool m_bWinsock = (standin::StartWinsock(), true);
+    standin::CSocket m_from{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
+    standin::CSocket m_to{socket(AF_INET, SOCK_DGRAM, IPPROTO_UDP)};
+    sockaddr_in m_address = {};
+};
+
+double Percentile(std::vector<double> values, int nPercent)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() * nPercent / 100];
+}
+
 bool WaitFor(const std::atomic<double>& value, double dSince)
 {
     const double dGiveUp = bench::Seconds() + 5;
@@ -89,13 +129,17 @@ int main()
     const double dGiveUp = bench::Seconds() + 10;
     while ((alice.LinkDelay() == 0 || bob.LinkDelay() == 0) && bench::Seconds() < dGiveUp)
         Sleep(10);
-    std::vector<double> latencies;
+    CBareLoopback bare;
+    std::vector<double> latencies, bareTrips;
     for (int i = 0; i < kClicks; ++i) {
         const double dAsked = bench::Seconds();
         source.bClick = true;
         if (!WaitFor(source.dSent, dAsked) || !WaitFor(tap.dHeard, source.dSent.load()))
             continue;
         latencies.push_back((tap.dHeard.load() - source.dSent.load()) * 1000);
+        const double dBare = bare.Trip();
+        if (dBare >= 0)
+            bareTrips.push_back(dBare);
         // The next click after the buffer ran dry, as a pause between words.
         Sleep(150);
     }
@@ -103,12 +147,16 @@ int main()
         fprintf(stderr, "VoiceLatencyBench: %zu of %d clicks were heard\n", latencies.size(), kClicks);
         return 1;
     }
-    std::sort(latencies.begin(), latencies.end());
+    if (bareTrips.empty()) {
+        fprintf(stderr, "VoiceLatencyBench: the bare loopback passed no frame\n");
+        return 1;
+    }
     const double dFloor = kVoiceFrameMs * (CJitterBuffer::kPrefill - 1);
     printf("%-40s %12zu clicks, floor %.0f ms (the frame the jitter buffer keeps)\n", "mouth to ear", latencies.size(),
            dFloor);
-    bench::Verdict("mouth to ear through the relay, median", latencies[latencies.size() / 2], "ms", kMedianBoundMs);
-    bench::Verdict("mouth to ear through the relay, 95th percentile", latencies[latencies.size() * 95 / 100], "ms",
-                   dFloor + 2 * kVoiceFrameMs);
+    bench::Verdict("mouth to ear through the relay, median", Percentile(latencies, 50), "ms", Percentile(bareTrips, 50),
+                   bench::FigureBound{kMedianBoundMs});
+    bench::Verdict("mouth to ear through the relay, 95th percentile", Percentile(latencies, 95), "ms",
+                   Percentile(bareTrips, 95), bench::FigureBound{dFloor + 2 * kVoiceFrameMs});
     return 0;
 }

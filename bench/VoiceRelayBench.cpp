@@ -3,7 +3,8 @@
 // median of single trips, beside the same frame sent straight from the one
 // socket to the other on 127.0.0.1; and one client's coding of its 50 frames a
 // second (µ-law both ways, the jitter buffer, the datagram) as a share of
-// one core.
+// one core, beside the same frames carried plainly: their samples copied
+// into the datagram and out as they are.
 #include "Bench.h"
 
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
@@ -87,31 +88,53 @@ bench::Register g_bareTrip("bare loopback: one frame A to B", [](long rounds) {
         pair.Trip(false);
 });
 
-// What one client does with one frame each way.
-void CodeOneFrame(CJitterBuffer& buffer, uint16_t wSequence)
+// A frame of speech-like sound.
+const int16_t* InputFrame()
 {
     static int16_t s_input[kVoiceFrameSamples];
-    static int16_t s_output[kVoiceFrameSamples];
     if (s_input[1] == 0) {
         for (size_t i = 0; i < kVoiceFrameSamples; ++i)
             s_input[i] = static_cast<int16_t>(8000 * std::sin(i * 0.785));
     }
+    return s_input;
+}
+
+int16_t g_output[kVoiceFrameSamples];
+
+// What one client does with one frame each way.
+void CodeOneFrame(CJitterBuffer& buffer, uint16_t wSequence)
+{
     uint8_t datagram[kVoiceMaxDatagram];
     stVoiceDatagram head = {VOICE_FRAME, kVoiceCodecMuLaw, wSequence, 0, 1, 1};
     memcpy(datagram, &head, sizeof(head));
-    MuLawEncodeFrame(s_input, datagram + sizeof(head), kVoiceFrameSamples);
+    MuLawEncodeFrame(InputFrame(), datagram + sizeof(head), kVoiceFrameSamples);
     if (!VoiceDatagramCheck(datagram, sizeof(datagram)))
         return;
     buffer.Push(wSequence, datagram + sizeof(head));
     uint8_t codes[kVoiceFrameBytes];
     if (buffer.Pop(codes))
-        MuLawDecodeFrame(codes, s_output, kVoiceFrameSamples);
+        MuLawDecodeFrame(codes, g_output, kVoiceFrameSamples);
+}
+
+// The plain way with one frame each way: no coding and no buffer.
+void CopyOneFrame(uint16_t wSequence)
+{
+    uint8_t datagram[sizeof(stVoiceDatagram) + sizeof(g_output)];
+    stVoiceDatagram head = {VOICE_FRAME, kVoiceCodecMuLaw, wSequence, 0, 1, 1};
+    memcpy(datagram, &head, sizeof(head));
+    memcpy(datagram + sizeof(head), InputFrame(), sizeof(g_output));
+    memcpy(g_output, datagram + sizeof(head), sizeof(g_output));
 }
 
 bench::Register g_coding("coding: one frame each way", [](long rounds) {
     CJitterBuffer buffer;
     for (long i = 0; i < rounds; ++i)
         CodeOneFrame(buffer, static_cast<uint16_t>(i));
+});
+
+bench::Register g_copying("copying: one frame each way", [](long rounds) {
+    for (long i = 0; i < rounds; ++i)
+        CopyOneFrame(static_cast<uint16_t>(i));
 });
 
 } // namespace
@@ -127,7 +150,8 @@ int main()
     bench::Verdict("relay path, median trip, against bare loopback", bench::Median(g_trips), "ms", bench::Median(g_bareTrips),
                    bench::FigureBound{kTripBoundMs});
     // 50 frames a second, as a share of one core.
-    const double dShare = bench::NsPerRound("coding: one frame each way") * 50 / 1e9 * 100;
-    bench::Verdict("coding at 50 frames a second, share of one core", dShare, "%", kCodingBoundPercent);
+    const auto share = [](const char* pszCase) { return bench::NsPerRound(pszCase) * 50 / 1e9 * 100; };
+    bench::Verdict("coding at 50 frames a second, share of one core", share("coding: one frame each way"), "%",
+                   share("copying: one frame each way"), bench::FigureBound{kCodingBoundPercent});
     return nResult;
 }
