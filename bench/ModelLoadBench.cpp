@@ -1,3 +1,7 @@
+// The large account's model loaded and freed: 5,000 friends with their
+// base information, 100 flocks of 500 members with their cards and 1,000
+// uses of latest contacts. Beside it the plain way: the same records kept
+// as they come, in standard hash maps and vectors.
 #include "Bench.h"
 #include "LargeAccount.h"
 
@@ -8,10 +12,79 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace {
 using namespace large_account;
+
+// The model's indices, shared people and the latest list's order; the
+// bound guards against the load growing past that.
+const double kLoadRatio = 4.5;
+
+struct stPlainMember {
+    uint32_t dwUserID;
+    uint32_t dwMask;
+    char szCardName[33];
+    bool bCardNameShown;
+};
+
+struct stPlainFlock {
+    std::string name;
+    std::vector<stPlainMember> members;
+};
+
+// The same load kept the plain way: each person's base record as it comes,
+// with his group; the flocks' member rows; the latest uses newest first,
+// each once.
+struct stPlainModel {
+    std::unordered_map<uint32_t, std::pair<uint16_t, stUserBaseInfo>> users;
+    std::unordered_map<uint32_t, stPlainFlock> flocks;
+    std::vector<std::pair<uint8_t, uint32_t>> latest;
+
+    void AddToLatest(uint8_t byKind, uint32_t dwID)
+    {
+        const std::pair<uint8_t, uint32_t> use(byKind, dwID);
+        auto found = std::find(latest.begin(), latest.end(), use);
+        if (found != latest.end())
+            latest.erase(found);
+        latest.insert(latest.begin(), use);
+    }
+};
+
+std::unique_ptr<stPlainModel> LoadPlainModel(bool bDistinct)
+{
+    const stTexts& texts = Texts();
+    std::unique_ptr<stPlainModel> pModel(new stPlainModel);
+    stUserBaseInfo info = {};
+    memcpy(info.szMood, "playing tonight", 16);
+    for (uint32_t i = 0; i < kFriends; ++i) {
+        info.dwUserID = kFirstFriend + i;
+        memcpy(info.szNickName, texts.nicks[i].c_str(), texts.nicks[i].size() + 1);
+        info.dwHeadNumber = 1 + i % 62;
+        info.wLevel = static_cast<uint16_t>(i % 60);
+        pModel->users[info.dwUserID] = {GroupOf(i), info};
+    }
+    for (uint32_t f = 0; f < kFlocks; ++f) {
+        stPlainFlock& flock = pModel->flocks[kFirstFlock + f];
+        flock.name = texts.names[f];
+        for (uint32_t k = 0; k < kMembers; ++k) {
+            const uint32_t mask = k == 0 ? FLOCKMASK_CREATOR : (k < 5 ? FLOCKMASK_ADMIN : 0);
+            stPlainMember member = {MemberOf(f, k, bDistinct), mask, {}, k % 2 == 0};
+            memcpy(member.szCardName, texts.cards[k].c_str(), texts.cards[k].size() + 1);
+            flock.members.push_back(member);
+            pModel->users.emplace(member.dwUserID, std::pair<uint16_t, stUserBaseInfo>(0, {}));
+        }
+    }
+    for (uint32_t i = 0; i < kLatestUses; ++i) {
+        if (i % 4 == 3)
+            pModel->AddToLatest(LATEST_KIND_FLOCK, kFirstFlock + i % kFlocks);
+        else
+            pModel->AddToLatest(LATEST_KIND_USER, kFirstFriend + (i * 7) % kFriends);
+    }
+    return pModel;
+}
 
 double WorkingSetMB(bool bPeak)
 {
@@ -46,9 +119,16 @@ void ReportLoads(const char* pszName, bool bDistinct, int nRuns)
            pszName, nUsers, first, firstSet, firstSet - before, ms[1 + (ms.size() - 1) / 2]);
 }
 
-bench::Register g_load("load and free, overlapping members", [](long rounds) {
+const char kLoadCase[] = "load and free, overlapping members";
+bench::Register g_load(kLoadCase, [](long rounds) {
     for (long i = 0; i < rounds; ++i)
         LoadModel(false);
+});
+
+const char kPlainLoadCase[] = "plain load and free, overlapping members";
+bench::Register g_plainLoad(kPlainLoadCase, [](long rounds) {
+    for (long i = 0; i < rounds; ++i)
+        LoadPlainModel(false);
 });
 } // namespace
 
@@ -57,6 +137,8 @@ int main()
     printf("sizeof CIMUser %zu, stFlockUser %zu, CFlock %zu bytes\n", sizeof(CIMUser), sizeof(stFlockUser), sizeof(CFlock));
     ReportLoads("overlapping flock members", false, 11);
     int rc = bench::RunAll();
+    bench::Verdict("model load and free, overlapping members, against plain maps", bench::NsPerRound(kLoadCase) / 1e6, "ms",
+                   bench::NsPerRound(kPlainLoadCase) / 1e6, bench::RatioBound{kLoadRatio});
     ReportLoads("every flock member a distinct person", true, 3);
     printf("peak working set %.1f MB\n", WorkingSetMB(true));
     return rc;
