@@ -73,7 +73,7 @@ struct stPlainRecords {
         for (size_t n = 0; n < members.size(); ++n) {
             const uint32_t k = static_cast<uint32_t>(n % kMembers);
             stPlainMember& member = members[n];
-            member = {MemberOf(static_cast<uint32_t>(n / kMembers), k, false), k < 5 ? uint32_t(FLOCKMASK_ADMIN) : 0u, {}, k % 2 == 0};
+            member = {MemberOf(static_cast<uint32_t>(n / kMembers), k, false), k < 5 ? static_cast<uint32_t>(FLOCKMASK_ADMIN) : 0u, {}, k % 2 == 0};
             strcpy(member.szCardName, texts.cards[k].c_str());
         }
         for (size_t n = 0; n < members.size(); n += kMembers)
