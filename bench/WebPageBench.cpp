@@ -3,8 +3,9 @@
 // a link; and a page past the cap (1 MiB of paragraphs, 256 Ki characters
 // shown). Reports the time from Clear to the laid-out page; the records
 // page's beside its shown text given as plain text to a bare rich edit of
-// the system. The capped page has no such line: the bare edit takes ten
-// times as long as the control to wrap its quarter million characters.
+// the system. The capped page has no such line: in the bare edit its
+// 60-letter words do not fit a line and break inside, which costs it ten
+// times the control's whole layout, so the two would not do the same work.
 #include "Bench.h"
 #include "BenchWindow.h"
 
