@@ -15,6 +15,7 @@
 #include "Support/MessagePump.h"
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 const int kWidth = 1920;
@@ -27,32 +28,44 @@ const UINT kPlainHotKey = 2;
 const double kOverlayBound = 2.1;
 const double kPictureBound = 6.5;
 
+// A bitmap of the screen's size and format, selected into a memory DC of
+// its own.
+struct CScreenPicture {
+    HDC hDC = nullptr;
+    HBITMAP hBmp = nullptr;
+    HGDIOBJ hOld = nullptr;
+    CScreenPicture()
+    {
+        HDC hScreen = ::GetDC(nullptr);
+        hBmp = ::CreateCompatibleBitmap(hScreen, kWidth, kHeight);
+        hDC = ::CreateCompatibleDC(hScreen);
+        ::ReleaseDC(nullptr, hScreen);
+        hOld = ::SelectObject(hDC, hBmp);
+    }
+    ~CScreenPicture()
+    {
+        ::SelectObject(hDC, hOld);
+        ::DeleteDC(hDC);
+        ::DeleteObject(hBmp);
+    }
+    void CopyFrom(HDC hSource) { ::BitBlt(hDC, 0, 0, kWidth, kHeight, hSource, 0, 0, SRCCOPY); }
+};
+
 // The plain way to the overlay: the screen copied into a bitmap and painted
 // by a bare topmost window over the whole screen.
 struct CPlainOverlay {
-    HBITMAP hScreen = nullptr;
+    std::unique_ptr<CScreenPicture> pScreen;
     HWND hWnd = nullptr;
     ~CPlainOverlay() { Close(); }
     void Close()
     {
         if (hWnd)
             ::DestroyWindow(hWnd);
-        if (hScreen)
-            ::DeleteObject(hScreen);
         hWnd = nullptr;
-        hScreen = nullptr;
+        pScreen.reset();
     }
 };
 CPlainOverlay g_plain;
-
-void PaintFrom(HDC hTarget, HBITMAP hSource, const RECT& rc)
-{
-    HDC hMem = ::CreateCompatibleDC(hTarget);
-    HGDIOBJ hOld = ::SelectObject(hMem, hSource);
-    ::BitBlt(hTarget, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, hMem, rc.left, rc.top, SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    ::DeleteDC(hMem);
-}
 
 LRESULT CALLBACK PlainOverlayProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
@@ -60,23 +73,10 @@ LRESULT CALLBACK PlainOverlayProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lPa
         return ::DefWindowProcW(hWnd, msg, wParam, lParam);
     PAINTSTRUCT ps;
     HDC hDC = ::BeginPaint(hWnd, &ps);
-    PaintFrom(hDC, g_plain.hScreen, ps.rcPaint);
+    const RECT& rc = ps.rcPaint;
+    ::BitBlt(hDC, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, g_plain.pScreen->hDC, rc.left, rc.top, SRCCOPY);
     ::EndPaint(hWnd, &ps);
     return 0;
-}
-
-// A bitmap of the screen's format holding the area of hSource.
-HBITMAP PlainCopy(HDC hSource, int x, int y, int cx, int cy)
-{
-    HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hBmp = ::CreateCompatibleBitmap(hScreen, cx, cy);
-    ::ReleaseDC(nullptr, hScreen);
-    HDC hMem = ::CreateCompatibleDC(hSource);
-    HGDIOBJ hOld = ::SelectObject(hMem, hBmp);
-    ::BitBlt(hMem, 0, 0, cx, cy, hSource, x, y, SRCCOPY);
-    ::SelectObject(hMem, hOld);
-    ::DeleteDC(hMem);
-    return hBmp;
 }
 
 void OpenPlainOverlay()
@@ -88,8 +88,9 @@ void OpenPlainOverlay()
         wc.lpszClassName = L"CatchScreenBenchPlain";
         return ::RegisterClassW(&wc);
     }();
+    g_plain.pScreen = std::make_unique<CScreenPicture>();
     HDC hScreen = ::GetDC(nullptr);
-    g_plain.hScreen = PlainCopy(hScreen, 0, 0, kWidth, kHeight);
+    g_plain.pScreen->CopyFrom(hScreen);
     ::ReleaseDC(nullptr, hScreen);
     g_plain.hWnd = ::CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, MAKEINTATOM(s_class), L"", WS_POPUP, 0, 0, kWidth,
                                      kHeight, nullptr, nullptr, ::GetModuleHandleW(nullptr), nullptr);
@@ -166,28 +167,25 @@ stStepTime g_wholeScreen;
 stStepTime g_toPlainOverlay;
 stStepTime g_plainCopy;
 
-bench::Register toOverlay("hot key, painted overlay, end", [](long rounds) {
+// Rounds of the hot key to a painted window, each ended again; the time to
+// the paint is added to time.
+void TimeHotKey(long rounds, UINT nHotKey, bool (*pfnPainted)(), void (*pfnEnd)(), stStepTime& time)
+{
     CCaptureWindow& window = bench::Shared<CCaptureWindow>();
     for (long i = 0; i < rounds; ++i) {
         double dStart = bench::Seconds();
-        ::PostMessageW(window.hWnd, WM_HOTKEY, kCaptureHotKey, 0);
-        Require(PumpUntil(OverlayPainted), "the overlay was not painted");
-        g_toOverlay.dSeconds += bench::Seconds() - dStart;
-        ++g_toOverlay.nRounds;
-        EndCapture();
+        ::PostMessageW(window.hWnd, WM_HOTKEY, nHotKey, 0);
+        Require(PumpUntil(pfnPainted), "nothing was painted after the hot key");
+        time.dSeconds += bench::Seconds() - dStart;
+        ++time.nRounds;
+        pfnEnd();
     }
-});
+}
 
+bench::Register toOverlay("hot key, painted overlay, end",
+                          [](long rounds) { TimeHotKey(rounds, kCaptureHotKey, OverlayPainted, EndCapture, g_toOverlay); });
 bench::Register toPlainOverlay("hot key, bare painted window, end", [](long rounds) {
-    CCaptureWindow& window = bench::Shared<CCaptureWindow>();
-    for (long i = 0; i < rounds; ++i) {
-        double dStart = bench::Seconds();
-        ::PostMessageW(window.hWnd, WM_HOTKEY, kPlainHotKey, 0);
-        Require(PumpUntil(PlainOverlayPainted), "the bare window was not painted");
-        g_toPlainOverlay.dSeconds += bench::Seconds() - dStart;
-        ++g_toPlainOverlay.nRounds;
-        g_plain.Close();
-    }
+    TimeHotKey(rounds, kPlainHotKey, PlainOverlayPainted, [] { g_plain.Close(); }, g_toPlainOverlay);
 });
 
 // A capture whose selection is the whole screen, ready to be taken.
@@ -217,22 +215,18 @@ bench::Register wholeScreen("whole-screen pictures in one capture", [](long roun
 });
 // The plain way to the picture: one copy of a held copy of the screen.
 bench::Register plainCopy("copies of a held whole screen", [](long rounds) {
+    CScreenPicture held;
     HDC hScreen = ::GetDC(nullptr);
-    HBITMAP hHeld = PlainCopy(hScreen, 0, 0, kWidth, kHeight);
-    HDC hHeldDC = ::CreateCompatibleDC(hScreen);
+    held.CopyFrom(hScreen);
     ::ReleaseDC(nullptr, hScreen);
-    HGDIOBJ hOld = ::SelectObject(hHeldDC, hHeld);
     for (long i = 0; i < rounds; ++i) {
         double dStart = bench::Seconds();
-        HBITMAP hBmp = PlainCopy(hHeldDC, 0, 0, kWidth, kHeight);
+        auto pCopy = std::make_unique<CScreenPicture>();
+        pCopy->CopyFrom(held.hDC);
         g_plainCopy.dSeconds += bench::Seconds() - dStart;
         ++g_plainCopy.nRounds;
-        Require(hBmp != nullptr, "no copy");
-        ::DeleteObject(hBmp);
+        Require(pCopy->hBmp != nullptr, "no copy");
     }
-    ::SelectObject(hHeldDC, hOld);
-    ::DeleteDC(hHeldDC);
-    ::DeleteObject(hHeld);
 });
 } // namespace
 

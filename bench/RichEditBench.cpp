@@ -22,7 +22,7 @@ const int kBareLines = 300;
 // Ratios a regression would cross: the control's batches, faces, scroll and
 // own paint against the bare rich edit's plain text, and the last 500 lines
 // against lines 501 to 1,000, which would grow with a walk over every face.
-const double kFirstBound = 0.5;
+const double kFirstBound = 0.3;
 const double kTailBound = 6;
 
 void PumpPending()
