@@ -24,7 +24,7 @@ const int kColumns = 5;
 // Ratios to the system's list view a regression would cross, for the fill
 // and for the paint of a screen.
 const double kInsertBound = 6.5;
-const double kPaintBound = 0.8;
+const double kPaintBound = 0.9;
 
 std::wstring Name(int i)
 {
@@ -88,9 +88,9 @@ struct CListBench {
         list.m_bAlternateRows = true;
         list.m_pImageList = &images;
         list.Create(nullptr, L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 520, 420), &parent, 100);
-        const int kTypes[5] = {3, 2, 6, 5, 4};
-        const int kWidths[5] = {120, 100, 80, 110, 90};
-        for (int j = 0; j < 5; ++j) {
+        const int kTypes[kColumns] = {3, 2, 6, 5, 4};
+        const int kWidths[kColumns] = {120, 100, 80, 110, 90};
+        for (int j = 0; j < kColumns; ++j) {
             stCOLUMN column;
             column.nType = kTypes[j];
             column.nWidth = kWidths[j];

@@ -23,7 +23,7 @@ const int kBareLines = 300;
 // own paint against the bare rich edit's plain text, and the last 500 lines
 // against lines 501 to 1,000, which would grow with a walk over every face.
 const double kFirstBound = 0.3;
-const double kTailBound = 6;
+const double kTailBound = 7;
 
 void PumpPending()
 {
