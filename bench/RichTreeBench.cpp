@@ -91,9 +91,8 @@ struct CTreeBench {
             name.Format(L"分组 %d", g + 1);
             wyRichTreeCtrlItem* pGroup = pTree->InsertRootItem(name, 0, 1, RTI_LAST);
             groups.push_back(pGroup);
-            for (int i = 0; i < kFriendsPerGroup; ++i) {
+            for (int i = 0; i < kFriendsPerGroup; ++i)
                 pTree->InsertItem(FriendName(g, i).c_str(), L"今天天气不错", i % 8, i % 8, pGroup, RTI_LAST);
-            }
         }
         pTree->Invalidate();
     }
