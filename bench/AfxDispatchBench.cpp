@@ -14,6 +14,11 @@ namespace {
 const UINT kHandled = WM_APP + 1;
 const UINT kMissed = WM_APP + 2;
 const UINT kCommandId = 4711;
+// The ratio to a bare procedure's send a regression would cross.
+const double kSentBound = 1.7;
+// What the framework may add to a plain call of a procedure, in ns: the
+// call alone is too short a baseline to bound a ratio to.
+const double kCalledAllowanceNs = 60;
 
 long g_nCalls = 0;
 
@@ -159,11 +164,17 @@ int main()
         return 1;
     }
     bench::RunAll();
-    PrintRatio("handled", kBareHandled, kAfxHandled);
     PrintRatio("missed", kBareMissed, kAfxMissed);
     PrintRatio("command", kBareCommand, kAfxCommand);
-    PrintRatio("called", kBareHandledCall, kAfxHandledCall);
     PrintRatio("called miss", kBareMissedCall, kAfxMissedCall);
+    // What a window of the client pays on every message it is sent: guards
+    // the map walk against growing into a noticeable share of a send.
+    bench::Verdict("framework dispatch, five levels, sent, against a bare procedure", bench::NsPerRound(kAfxHandled), "ns/msg",
+                   bench::NsPerRound(kBareHandled), bench::RatioBound{kSentBound});
+    // The framework's own share without the system's send around it: guards
+    // the map walk and its cache.
+    bench::Verdict("AfxWndProc called, five levels, against the bare procedure called", bench::NsPerRound(kAfxHandledCall),
+                   "ns/msg", bench::NsPerRound(kBareHandledCall), bench::ExcessBound{kCalledAllowanceNs});
     g_wnd.DestroyWindow();
     return 0;
 }

@@ -2,7 +2,9 @@
 // each with an animated face, each a batch of the rich edit followed by
 // its paint. Reports the time per line over the whole history, over
 // lines 501 to 1,000 and over its last 500 lines, where a control that
-// walked every object on each change would have slowed down most.
+// walked every object on each change would have slowed down most. Beside
+// the first 300 lines stands the system's rich edit given the same lines
+// as plain text, each painted.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -14,6 +16,14 @@
 namespace {
 const int kLines = 5000;
 const UINT kFaceId = 101;
+// The system's rich edit takes some milliseconds a line under Wine from the
+// first line on: its share of the history is kept short.
+const int kBareLines = 300;
+// Ratios a regression would cross: the control's batches, faces, scroll and
+// own paint against the bare rich edit's plain text, and the last 500 lines
+// against lines 501 to 1,000, which would grow with a walk over every face.
+const double kFirstBound = 0.3;
+const double kTailBound = 7;
 
 void PumpPending()
 {
@@ -24,16 +34,52 @@ void PumpPending()
     }
 }
 
+std::wstring LineHead(int i)
+{
+    return (i ? L"\r\n" : L"") + std::wstring(L"[12:34:56] 小明: 第") + std::to_wstring(i) + L"条消息 hello ";
+}
+
+const wchar_t kLineTail[] = L" 今天天气不错";
+
+// Seconds a line of the history's first lines in the system's rich edit,
+// the face left out.
+double BareRichEditSeconds(HWND hParent)
+{
+    ::LoadLibraryW(L"msftedit.dll");
+    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
+                                   400, 300, hParent, nullptr, nullptr, nullptr);
+    if (!hEdit)
+        return -1;
+    ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
+    CHARFORMATW cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;
+    cf.yHeight = 180;
+    cf.bCharSet = GB2312_CHARSET;
+    wcscpy(cf.szFaceName, L"宋体");
+    ::SendMessageW(hEdit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
+    const double start = bench::Seconds();
+    for (int i = 0; i < kBareLines; ++i) {
+        const std::wstring line = LineHead(i) + kLineTail;
+        ::SendMessageW(hEdit, EM_SETSEL, -1, -1);
+        ::SendMessageW(hEdit, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
+        ::UpdateWindow(hEdit);
+        PumpPending();
+    }
+    const double seconds = (bench::Seconds() - start) / kBareLines;
+    ::DestroyWindow(hEdit);
+    return seconds;
+}
+
 void AppendLine(CFreeRichEdit& edit, int i)
 {
     edit.StartInsertMsg();
     edit.SetSel(-1, -1);
-    std::wstring head = (i ? L"\r\n" : L"") + std::wstring(L"[12:34:56] 小明: 第") + std::to_wstring(i) + L"条消息 hello ";
-    edit.ReplaceSel(head.c_str());
+    edit.ReplaceSel(LineHead(i).c_str());
     edit.SetSel(-1, -1);
     edit.InsertGifFromRes(::GetModuleHandleW(nullptr), kFaceId, "GIF", static_cast<DWORD>(i));
     edit.SetSel(-1, -1);
-    edit.ReplaceSel(L" 今天天气不错");
+    edit.ReplaceSel(kLineTail);
     edit.EndInsertMsg();
     edit.ScrollToEnd(true);
     PumpPending();
@@ -46,6 +92,11 @@ int main()
     HWND hParent = bench::OpenControlParent("RichEditBench", nExit);
     if (!hParent)
         return nExit;
+    const double bare = BareRichEditSeconds(hParent);
+    if (bare < 0) {
+        fprintf(stderr, "RichEditBench could not make the system's rich edit\n");
+        return 1;
+    }
     {
         CFreeRichEdit edit;
         edit.Create(L"FreeRichEdit", L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 400, 300), CWnd::FromHandle(hParent), 1);
@@ -53,8 +104,10 @@ int main()
         edit.LimitText(1 << 22);
         edit.SetReadOnly(TRUE);
         double start = bench::Seconds();
-        double earlyStart = start, earlyEnd = start, tailStart = start;
+        double firstEnd = start, earlyStart = start, earlyEnd = start, tailStart = start;
         for (int i = 0; i < kLines; ++i) {
+            if (i == kBareLines)
+                firstEnd = bench::Seconds();
             if (i == 500)
                 earlyStart = bench::Seconds();
             if (i == 1000)
@@ -64,10 +117,16 @@ int main()
             AppendLine(edit, i);
         }
         double end = bench::Seconds();
-        printf("%-40s %12.1f ns/line\n", "append 5000 lines with a face", (end - start) * 1e9 / kLines);
-        printf("%-40s %12.1f ns/line\n", "  of which lines 501 to 1000", (earlyEnd - earlyStart) * 1e9 / 500);
-        printf("%-40s %12.1f ns/line\n", "  of which the last 500", (end - tailStart) * 1e9 / 500);
-        printf("%-40s %12d\n", "  pictures in the table", static_cast<int>(edit.m_vecOleDatas.size()));
+        const double early = (earlyEnd - earlyStart) * 1e3 / 500;
+        const double tail = (end - tailStart) * 1e3 / 500;
+        printf("%-40s %12.3f ms/line\n", "append 5000 lines with a face", (end - start) * 1e3 / kLines);
+        printf("%-40s %12.3f ms/line\n", "append lines 501 to 1000 with a face", early);
+        printf("%-40s %12.3f ms/line\n", "append the last 500 lines", tail);
+        printf("%-40s %12d\n", "pictures in the table", static_cast<int>(edit.m_vecOleDatas.size()));
+        bench::Verdict("rich edit history, first 300 lines with a face, against a bare rich edit",
+                       (firstEnd - start) * 1e3 / kBareLines, "ms/line", bare * 1e3, bench::RatioBound{kFirstBound});
+        bench::Verdict("rich edit history, last 500 lines against lines 501 to 1000", tail, "ms/line", early,
+                       bench::RatioBound{kTailBound});
     }
     ::DestroyWindow(hParent);
     return 0;
