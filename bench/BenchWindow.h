@@ -27,4 +27,17 @@ inline HWND OpenControlParent(const char* pszBench, int& nExit)
     }
     return hParent;
 }
+
+// The system's rich edit, 400 x 300 in hParent, read-only, taking 4 MiB
+// of text: what the benches set the program's views beside. Null when it
+// cannot be made.
+inline HWND CreateBareRichEdit(HWND hParent, DWORD dwExtraStyle = 0)
+{
+    ::LoadLibraryW(L"msftedit.dll");
+    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY | dwExtraStyle, 0, 0,
+                                   400, 300, hParent, nullptr, nullptr, nullptr);
+    if (hEdit)
+        ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
+    return hEdit;
+}
 } // namespace bench

@@ -52,12 +52,9 @@ std::wstring MessageText(int i)
 // The 5,000 messages' lines into the system's rich edit, in seconds.
 double BareRichEditSeconds(HWND hParent)
 {
-    ::LoadLibraryW(L"msftedit.dll");
-    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 400, 300,
-                                   hParent, nullptr, nullptr, nullptr);
+    HWND hEdit = bench::CreateBareRichEdit(hParent);
     if (!hEdit)
         return -1;
-    ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
     const double start = bench::Seconds();
     for (int i = 0; i < kMessages; ++i) {
         const std::wstring lines = L"小明 12:34:56\r\n" + MessageBody(i) + L"\r\n";

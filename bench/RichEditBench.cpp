@@ -45,12 +45,9 @@ const wchar_t kLineTail[] = L" 今天天气不错";
 // the face left out.
 double BareRichEditSeconds(HWND hParent)
 {
-    ::LoadLibraryW(L"msftedit.dll");
-    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0,
-                                   400, 300, hParent, nullptr, nullptr, nullptr);
+    HWND hEdit = bench::CreateBareRichEdit(hParent, WS_VSCROLL);
     if (!hEdit)
         return -1;
-    ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
     CHARFORMATW cf = {};
     cf.cbSize = sizeof(cf);
     cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;

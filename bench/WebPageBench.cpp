@@ -53,12 +53,9 @@ double TimeOnePage(CWebBrowser2& browser, const std::wstring& page)
 // negative when the edit could not be made.
 double BareRichEditSeconds(HWND hParent, const std::wstring& text)
 {
-    ::LoadLibraryW(L"msftedit.dll");
-    HWND hEdit = ::CreateWindowExW(0, L"RICHEDIT50W", L"", WS_CHILD | WS_VISIBLE | ES_MULTILINE | ES_READONLY, 0, 0, 400, 300,
-                                   hParent, nullptr, nullptr, nullptr);
+    HWND hEdit = bench::CreateBareRichEdit(hParent);
     if (!hEdit)
         return -1;
-    ::SendMessageW(hEdit, EM_EXLIMITTEXT, 0, 1 << 22);
     const double start = bench::Seconds();
     for (int i = 0; i < kRounds; ++i) {
         ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));

@@ -483,8 +483,9 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
                    {3, L"讨论组", L"Bob_records_found_in_discussions"},
                    {4, L"系统消息", L"Bob_records_found_in_system_messages"}};
     for (const auto& scope : kScopes) {
-        if (scope.nRow >= 0)
+        if (scope.nRow >= 0) {
             ASSERT_TRUE(PickComboRow(hScope, scope.nRow)) << scope.nRow;
+        }
         EXPECT_EQ(scope.pszScope, TextOf(::GetDlgItem(hScope, 1)));
         ClickAt(hSearch, 10, 10);
         MovePointerTo(hRecords, 10, 10);
