@@ -94,11 +94,14 @@ public:
         Sort(hHall);
     }
 
+    // A re-sort only when he may stand above the room's first member.
     void Arrive(const ChannelMember& member)
     {
         HTREEITEM hRoom = m_rooms[member.wSubChannelID];
+        const stItem* pFirst = FirstChild(hRoom);
+        const bool bResort = member.byPower < POWER_VISITOR && pFirst && pFirst->bMember && pFirst->byPower > member.byPower;
         Insert(hRoom, Member(member));
-        if (member.byPower < POWER_VISITOR)
+        if (bResort)
             Sort(hRoom);
     }
 
@@ -129,6 +132,17 @@ private:
         insert.item.pszText = const_cast<wchar_t*>(m_items.back().text.c_str());
         insert.item.lParam = reinterpret_cast<LPARAM>(&m_items.back());
         return reinterpret_cast<HTREEITEM>(::SendMessageW(m_hTree, TVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&insert)));
+    }
+
+    const stItem* FirstChild(HTREEITEM hParent) const
+    {
+        TVITEMW item = {};
+        item.mask = TVIF_PARAM;
+        const LRESULT lChild = ::SendMessageW(m_hTree, TVM_GETNEXTITEM, TVGN_CHILD, reinterpret_cast<LPARAM>(hParent));
+        item.hItem = reinterpret_cast<HTREEITEM>(lChild);
+        if (!item.hItem || !::SendMessageW(m_hTree, TVM_GETITEMW, 0, reinterpret_cast<LPARAM>(&item)))
+            return nullptr;
+        return reinterpret_cast<const stItem*>(item.lParam);
     }
 
     void InsertMembers(HTREEITEM hRoom, const SubChannel& record)
