@@ -5,10 +5,13 @@
 // history is generated in one transaction through one prepared statement per
 // conversation; the index is then built in the steps the records manager
 // takes between two messages of its window, the longest of which should
-// stay well below what a user notices. The whole-history search should
-// answer within 100 ms. Then the price of the index for the writes: storing
-// a conversation's messages with the index kept in step beside the same
-// without it.
+// stay well below what a user notices; beside it stands the longest of the
+// same steps of plain inserts: the rows of a step's size copied the way the
+// build copies them, into a bare table, for the ranges of the first ten
+// conversations (all of them would add seconds). The whole-history search
+// should answer within 100 ms. Then the price of the index for the writes:
+// storing a conversation's messages with the index kept in step beside the
+// same without it.
 #include "Bench.h"
 #include "HistoryScan.h"
 
@@ -44,6 +47,10 @@ const uint32_t kWrites = 5000;
 const double kWriteBound = 2.0;
 // The longest a build step may keep the window from answering input.
 const double kStepBoundMs = 100;
+// The rows a build step copies, and the conversations whose ranges the plain
+// steps copy.
+const uint32_t kStepRows = 500;
+const uint32_t kPlainConversations = 10;
 
 std::string TableOf(uint32_t c)
 {
@@ -135,6 +142,35 @@ double Milliseconds(double start)
     return (bench::Seconds() - start) * 1000;
 }
 
+// A build step's copy done plainly: the conversation's rows from the first
+// number on, behind their 70-character font header, into the bare table.
+std::string PlainCopy(uint32_t c, uint32_t first)
+{
+    return "INSERT INTO PLAINCOPY(rowid, BODY) SELECT " + std::to_string(c * kPerConversation) + "+ID, substr(MSG, 71) FROM " +
+           TableOf(c) + " WHERE ID BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + kStepRows - 1) + ";";
+}
+
+// The longest of the steps that copy the first conversations' messages, a
+// step's rows at a time, behind their font header into a bare table, each
+// step in a savepoint as the build's: milliseconds.
+double LongestPlainStepMs()
+{
+    sqlite3* pDB = g_historyDB.GetDB();
+    Exec(pDB, "CREATE TABLE PLAINCOPY(BODY);");
+    double longestMs = 0;
+    for (uint32_t c = 0; c < kPlainConversations; ++c) {
+        for (uint32_t first = 0; first < kPerConversation; first += kStepRows) {
+            const double start = bench::Seconds();
+            Exec(pDB, "SAVEPOINT plaincopy;");
+            Exec(pDB, PlainCopy(c, first));
+            Exec(pDB, "RELEASE plaincopy;");
+            longestMs = std::max(longestMs, Milliseconds(start));
+        }
+    }
+    Exec(pDB, "DROP TABLE PLAINCOPY;");
+    return longestMs;
+}
+
 // Milliseconds a message to store a conversation's messages the way the
 // chat does: buffered, stored ten at a time, a commit every eleventh save.
 double WriteConversation(uint32_t dwPeer)
@@ -180,17 +216,24 @@ int main()
     g_historyDB.Open(path.c_str());
     start = bench::Seconds();
     double longestStepMs = 0;
-    int nSteps = 0;
+    int nSteps = 0, nLongestStep = 0;
     for (bool bMore = true; bMore; ++nSteps) {
         const double stepStart = bench::Seconds();
         bMore = BuildSearchIndexStep();
-        longestStepMs = std::max(longestStepMs, Milliseconds(stepStart));
+        const double stepMs = Milliseconds(stepStart);
+        if (stepMs > longestStepMs) {
+            longestStepMs = stepMs;
+            nLongestStep = nSteps + 1;
+        }
     }
-    printf("%-44s %10.0f ms in %d steps, the longest %.1f ms\n", "build the index", Milliseconds(start), nSteps, longestStepMs);
+    printf("%-44s %10.0f ms in %d steps, the longest %.1f ms (step %d)\n", "build the index", Milliseconds(start), nSteps,
+           longestStepMs, nLongestStep);
     if (!SearchIndexReady()) {
         printf("the index could not be built\n");
         return 1;
     }
+    const double plainStepMs = LongestPlainStepMs();
+    printf("%-44s %10.1f ms\n", "plain copy of a step's rows, the longest", plainStepMs);
 
     std::vector<double> indexed, scanned;
     size_t nIndexHits = 0, nScanHits = 0;
@@ -220,7 +263,8 @@ int main()
     const double scanMs = *std::min_element(scanned.begin(), scanned.end());
     printf("%-44s %zu and %zu hits in the first two rounds\n", "index and scan", nIndexHits, nScanHits);
     bench::Verdict("keyword search over 1,000,000 messages, against the scan", indexMs, "ms", scanMs, bench::FigureBound{kBoundMs});
-    bench::Verdict("index build, longest step", longestStepMs, "ms", kStepBoundMs);
+    bench::Verdict("index build, longest step, against plain inserts of a step's rows", longestStepMs, "ms", plainStepMs,
+                   bench::FigureBound{kStepBoundMs});
     bench::Verdict("store a message with the index kept in step, against without it", writeIndexedMs, "ms", writeBareMs,
                    bench::RatioBound{kWriteBound});
     if (nIndexHits != nScanHits) {

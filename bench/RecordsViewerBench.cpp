@@ -2,7 +2,10 @@
 // messages of one friend: the load that shows the newest page (page 200)
 // should take under 0.5 s, and showing page 1 at most 1.5 times as long as
 // showing page 200, so the oldest records cost no more to reach than the
-// newest.
+// newest. Beside the load stands the same page read the plain way: the
+// table's count and its newest 50 rows through one query each on the same
+// connection, their lines written at once into a bare rich edit of the
+// system as plain text, scrolled to the end and painted.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -10,15 +13,21 @@
 #include "IM/ChatBase/WebChatRecordDlg.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
+#include "IMBaseLib/LocalDB/HistoryText.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMBaseLib/UserPaths.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
+#include <richedit.h>
+#include <sqlite3.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -28,6 +37,9 @@ const uint32_t kOwn = 50005;
 const int kRounds = 5;
 const double kNewestBoundMs = 500;
 const double kOldestRatio = 1.5;
+const int kPageRecords = 50;
+// What the history keeps before a message's text: its font.
+const size_t kFontHeaderChars = 70;
 
 std::string Header()
 {
@@ -78,6 +90,74 @@ double TimePage(CWebChatRecordDlg& viewer, UINT nButton)
     return bench::Seconds() - start;
 }
 
+struct stRow {
+    std::string sender, time, msg;
+};
+
+// The table's count, as the page buttons need it, and its newest rows,
+// newest first.
+std::vector<stRow> NewestRows(sqlite3* pDB, const std::string& table, int& nCount)
+{
+    sqlite3_stmt* pCount = nullptr;
+    sqlite3_prepare_v2(pDB, ("SELECT COUNT(*) FROM " + table + ";").c_str(), -1, &pCount, nullptr);
+    nCount = sqlite3_step(pCount) == SQLITE_ROW ? sqlite3_column_int(pCount, 0) : 0;
+    sqlite3_finalize(pCount);
+    sqlite3_stmt* pPage = nullptr;
+    const std::string page = "SELECT SRCUSERNAME, TIME, MSG FROM " + table + " ORDER BY ID DESC LIMIT ?;";
+    sqlite3_prepare_v2(pDB, page.c_str(), -1, &pPage, nullptr);
+    sqlite3_bind_int(pPage, 1, kPageRecords);
+    std::vector<stRow> rows;
+    auto column = [pPage](int n) {
+        const unsigned char* pText = sqlite3_column_text(pPage, n);
+        return pText ? std::string(reinterpret_cast<const char*>(pText)) : std::string();
+    };
+    while (sqlite3_step(pPage) == SQLITE_ROW)
+        rows.push_back({column(0), column(1), column(2)});
+    sqlite3_finalize(pPage);
+    return rows;
+}
+
+// The newest page's lines as plain text, oldest first: a date line where
+// the day changes, the sender and the time, the text behind its font
+// header.
+std::wstring NewestPageText(sqlite3* pDB, const std::string& table)
+{
+    int nCount = 0;
+    const std::vector<stRow> rows = NewestRows(pDB, table, nCount);
+    std::wstring text, day;
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const std::wstring thisDay = appAnsiToWide(it->time.substr(0, 10), CP_UTF8);
+        if (thisDay != day)
+            text += L"日期:" + thisDay + L"\r\n";
+        day = thisDay;
+        text += appAnsiToWide(it->sender, CP_UTF8) + L"  " + appAnsiToWide(it->time, CP_UTF8) + L"\r\n" +
+                appAnsiToWide(it->msg.substr(std::min(it->msg.size(), kFontHeaderChars)), CP_UTF8) + L"\r\n";
+    }
+    return text;
+}
+
+// Milliseconds a load of the newest page into the bare rich edit takes, of
+// kRounds loads; negative when the rich edit could not be made.
+double BareLoadMs(HWND hParent, sqlite3* pDB)
+{
+    ::LoadLibraryW(L"msftedit.dll");
+    HWND hEdit = ::CreateWindowExW(0, MSFTEDIT_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 420,
+                                   293, hParent, nullptr, nullptr, nullptr);
+    if (!hEdit)
+        return -1;
+    const std::string table = appWideToAnsi(MakeMsgTableName(kUserMsgPrefix, kPeer));
+    const double start = bench::Seconds();
+    for (int i = 0; i < kRounds; ++i) {
+        const std::wstring text = NewestPageText(pDB, table);
+        ::SetWindowTextW(hEdit, text.c_str());
+        ::SendMessageW(hEdit, WM_VSCROLL, SB_BOTTOM, 0);
+        ::UpdateWindow(hEdit);
+    }
+    const double ms = (bench::Seconds() - start) * 1e3 / kRounds;
+    ::DestroyWindow(hEdit);
+    return ms;
+}
+
 } // namespace
 
 int main()
@@ -95,6 +175,11 @@ int main()
     CSystemMessageManager::NewInstance();
     g_historyDB.Open(appWideToAnsi(folder + L"IM.db", CP_UTF8).c_str());
     Seed();
+    const double bareMs = BareLoadMs(hParent, g_historyDB.GetDB());
+    if (bareMs < 0) {
+        fprintf(stderr, "RecordsViewerBench could not make the system's rich edit\n");
+        return 1;
+    }
     {
         CWebChatRecordDlg viewer;
         viewer.Create(CWnd::FromHandle(hParent));
@@ -116,7 +201,8 @@ int main()
             newest_s += TimePage(viewer, IDC_RECORD_PAGE_LAST);
         }
         printf("%-40s %12.1f ms\n", "newest page of 200, first load", first * 1e3);
-        bench::Verdict("records viewer newest page of 200, load", newest * 1e3 / kRounds, "ms", kNewestBoundMs);
+        bench::Verdict("records viewer newest page of 200, load, against a bare rich edit", newest * 1e3 / kRounds, "ms", bareMs,
+                       bench::FigureBound{kNewestBoundMs});
         printf("%-40s %12.1f ms/page\n", "page 1", oldest_s * 1e3 / kRounds);
         printf("%-40s %12.1f ms/page\n", "page 200", newest_s * 1e3 / kRounds);
         bench::Verdict("records viewer page 1 against page 200", oldest_s * 1e3 / kRounds, "ms/page", newest_s * 1e3 / kRounds,
