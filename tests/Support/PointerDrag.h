@@ -1,0 +1,19 @@
+#pragma once
+// A window dragged by its body with the display's own pointer, and a press
+// that reaches the window only after its button was let go. UI thread of
+// the window only; the window should lie in front at the point.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+// The pointer to the client point of hPressed, the left button pressed
+// there and, once the press has begun the thread's move loop, the pointer
+// moved by travel and the button let go (at once when the press began no
+// loop). How far the top-level window of hPressed moved.
+SIZE DragWithPointer(HWND hPressed, POINT ptClient, SIZE travel);
+
+// A press at the client point of hPressed posted as one handled after the
+// button is up, then the thread's quit: the quit reaches the pump, and the
+// top-level window stays where it was. A move loop begun by the press
+// would take the quit and keep it from the pump.
+::testing::AssertionResult LatePressLetsTheQuitThrough(HWND hPressed, POINT ptClient);
