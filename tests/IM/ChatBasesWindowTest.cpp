@@ -644,7 +644,6 @@ TEST_F(ChatBases, SplitterKeepsTheDraggedShare)
 TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
 {
     m_chat->m_bResizable = false;
-    ::SetForegroundWindow(m_chat->m_hWnd);
     const POINT ptBody = {kWidth / 2, 4}, ptPane = {0, 100};
     ASSERT_EQ(m_chat->m_hWnd, ::ChildWindowFromPointEx(m_chat->m_hWnd, ptBody, CWP_SKIPINVISIBLE));
     ASSERT_EQ(Left().m_hWnd, ::ChildWindowFromPointEx(Left().m_hWnd, ptPane, CWP_SKIPINVISIBLE));

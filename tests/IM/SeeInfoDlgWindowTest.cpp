@@ -327,7 +327,6 @@ TEST_F(SeeInfoDlg, APressOnAPageDragsTheWindowOnlyWhileTheButtonIsHeld)
 {
     CSeeInformationDlg& dlg = Open(kFriend);
     const HWND hPage = PageOf(dlg, IDC_SEE_NICK);
-    ::SetForegroundWindow(dlg.m_hWnd);
     const SIZE moved = DragWithPointer(hPage, {5, 5}, {30, 20});
     EXPECT_EQ(30, moved.cx);
     EXPECT_EQ(20, moved.cy);

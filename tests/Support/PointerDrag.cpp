@@ -55,8 +55,22 @@ RECT RootRect(HWND hWnd)
 }
 } // namespace
 
+POINT BodyPoint(HWND hWnd)
+{
+    RECT rc = {};
+    ::GetClientRect(hWnd, &rc);
+    for (int y = 12; y < rc.bottom - 12; y += 4)
+        for (int x = 12; x < rc.right - 12; x += 4)
+            if (::ChildWindowFromPointEx(hWnd, {x, y}, CWP_SKIPINVISIBLE) == hWnd)
+                return {x, y};
+    return {0, 0};
+}
+
 SIZE DragWithPointer(HWND hPressed, POINT ptClient, SIZE travel)
 {
+    const HWND hRoot = ::GetAncestor(hPressed, GA_ROOT);
+    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hRoot);
     const RECT rcBefore = RootRect(hPressed);
     POINT ptFrom = ptClient;
     ::ClientToScreen(hPressed, &ptFrom);

@@ -1,12 +1,18 @@
 #pragma once
 // A window dragged by its body with the display's own pointer, and a press
 // that reaches the window only after its button was let go. UI thread of
-// the window only; the window should lie in front at the point.
+// the window only.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-// The pointer to the client point of hPressed, the left button pressed
+// A client point of hWnd's own body, clear of its visible children and of
+// a frame's borders: the first from the top-left, in steps of 4 pixels,
+// 12 pixels in. The top-left corner when there is none.
+POINT BodyPoint(HWND hWnd);
+
+// The top-level window of hPressed brought in front and active, the
+// pointer to the client point of hPressed, the left button pressed
 // there and, once the press has begun the thread's move loop, the pointer
 // moved by travel and the button let go (at once when the press began no
 // loop). How far the top-level window of hPressed moved.
