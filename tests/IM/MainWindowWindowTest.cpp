@@ -422,8 +422,9 @@ TEST_F(MainWindowTest, APressOnTheBodyDragsTheWindow)
     ASSERT_NE(nullptr, pMain);
     const HWND hBuddy = Buddy().m_hWnd;
     const POINT at = BodyPoint(hBuddy);
-    const SIZE moved = DragWithPointer(hBuddy, at, {30, 20});
-    EXPECT_EQ(30, moved.cx);
+    // Away from the screen's edges, where the window would dock.
+    const SIZE moved = DragWithPointer(hBuddy, at, {-30, 20});
+    EXPECT_EQ(-30, moved.cx);
     EXPECT_EQ(20, moved.cy);
     EXPECT_TRUE(LatePressLetsTheQuitThrough(hBuddy, at));
 }

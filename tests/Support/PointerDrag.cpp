@@ -12,12 +12,23 @@ struct stSeen {
 };
 stSeen g_seen;
 
-BOOL NoteMessage(MSG* pMsg)
+// The quit as the test's own pump takes it, as the program's loop would.
+BOOL NoteQuit(MSG* pMsg)
 {
-    g_seen.bPress = g_seen.bPress || pMsg->message == WM_LBUTTONDOWN;
-    g_seen.bRelease = g_seen.bRelease || pMsg->message == WM_LBUTTONUP;
     g_seen.bQuit = g_seen.bQuit || pMsg->message == WM_QUIT;
     return FALSE;
+}
+
+// The button's messages as any loop of the thread takes them: a window's
+// own loop (a modal one, or one run inside a handler) may take the press.
+LRESULT CALLBACK NoteButton(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    if (nCode == HC_ACTION && wParam == PM_REMOVE) {
+        const UINT nMsg = reinterpret_cast<const MSG*>(lParam)->message;
+        g_seen.bPress = g_seen.bPress || nMsg == WM_LBUTTONDOWN;
+        g_seen.bRelease = g_seen.bRelease || nMsg == WM_LBUTTONUP;
+    }
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 void SendMouse(DWORD dwFlags)
@@ -47,6 +58,13 @@ void CALLBACK MoveInTheLoop(HWND, UINT, UINT_PTR nIDEvent, DWORD)
     SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
+void BringToFront(HWND hWnd)
+{
+    const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
+    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SetForegroundWindow(hRoot);
+}
+
 RECT RootRect(HWND hWnd)
 {
     RECT rc = {};
@@ -57,20 +75,25 @@ RECT RootRect(HWND hWnd)
 
 POINT BodyPoint(HWND hWnd)
 {
+    BringToFront(hWnd);
     RECT rc = {};
     ::GetClientRect(hWnd, &rc);
-    for (int y = 12; y < rc.bottom - 12; y += 4)
-        for (int x = 12; x < rc.right - 12; x += 4)
-            if (::ChildWindowFromPointEx(hWnd, {x, y}, CWP_SKIPINVISIBLE) == hWnd)
+    for (int y = 0; y < rc.bottom; ++y)
+        for (int x = 0; x < rc.right; ++x) {
+            POINT ptScreen = {x, y};
+            ::ClientToScreen(hWnd, &ptScreen);
+            // The window's region may cut a corner away, and a skinned
+            // window may take part of its client area as its caption.
+            if (::ChildWindowFromPointEx(hWnd, {x, y}, CWP_SKIPINVISIBLE) == hWnd && ::WindowFromPoint(ptScreen) == hWnd &&
+                ::SendMessageW(hWnd, WM_NCHITTEST, 0, MAKELPARAM(ptScreen.x, ptScreen.y)) == HTCLIENT)
                 return {x, y};
+        }
     return {0, 0};
 }
 
 SIZE DragWithPointer(HWND hPressed, POINT ptClient, SIZE travel)
 {
-    const HWND hRoot = ::GetAncestor(hPressed, GA_ROOT);
-    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(hRoot);
+    BringToFront(hPressed);
     const RECT rcBefore = RootRect(hPressed);
     POINT ptFrom = ptClient;
     ::ClientToScreen(hPressed, &ptFrom);
@@ -78,15 +101,17 @@ SIZE DragWithPointer(HWND hPressed, POINT ptClient, SIZE travel)
     SendMouse(MOUSEEVENTF_MOVE);
     g_seen = stSeen();
     g_seen.ptTo = {ptFrom.x + travel.cx, ptFrom.y + travel.cy};
+    const HHOOK hHook = ::SetWindowsHookExW(WH_GETMESSAGE, NoteButton, nullptr, ::GetCurrentThreadId());
     const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 10, MoveInTheLoop);
     SendMouse(MOUSEEVENTF_LEFTDOWN);
-    // Seen before its dispatch: the next look comes after the move loop.
-    PumpUntil([] { return g_seen.bPress; }, kPumpWaitMs, NoteMessage);
+    // Taken before its dispatch: the next look comes after the move loop.
+    PumpUntil([] { return g_seen.bPress; });
     ::KillTimer(nullptr, nTimer);
     if (ButtonDown()) {
         SendMouse(MOUSEEVENTF_LEFTUP);
-        PumpUntil([] { return g_seen.bRelease; }, kPumpWaitMs, NoteMessage);
+        PumpUntil([] { return g_seen.bRelease; });
     }
+    ::UnhookWindowsHookEx(hHook);
     const RECT rcAfter = RootRect(hPressed);
     return {rcAfter.left - rcBefore.left, rcAfter.top - rcBefore.top};
 }
@@ -97,7 +122,7 @@ SIZE DragWithPointer(HWND hPressed, POINT ptClient, SIZE travel)
     g_seen = stSeen();
     ::PostMessageW(hPressed, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptClient.x, ptClient.y));
     ::PostQuitMessage(0);
-    if (!PumpUntil([] { return g_seen.bQuit; }, kPumpWaitMs, NoteMessage))
+    if (!PumpUntil([] { return g_seen.bQuit; }, kPumpWaitMs, NoteQuit))
         return ::testing::AssertionFailure() << "the quit never reached the pump";
     const RECT rcAfter = RootRect(hPressed);
     if (!::EqualRect(&rcBefore, &rcAfter))

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
-// A client point of hWnd's own body, clear of its visible children and of
-// a frame's borders: the first from the top-left, in steps of 4 pixels,
-// 12 pixels in. The top-left corner when there is none.
+// The top-level window of hWnd brought in front and active, and a client
+// point of hWnd's own body where the pointer reaches hWnd itself as a
+// client press: clear of its visible children, of what its region cuts
+// away and of what it takes as caption or border; the first from the
+// top-left. The top-left corner when there is none.
 POINT BodyPoint(HWND hWnd);
 
 // The top-level window of hPressed brought in front and active, the
