@@ -1,6 +1,7 @@
 #include "FreeUI/FreeUIDialog.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "FreeUI/WyImageDll.h"
 
 #include "WySystem/Log.h"
@@ -462,9 +463,8 @@ void CFreeUIDialog::OnMouseMove(UINT nFlags, CPoint point)
 
 void CFreeUIDialog::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (!IsZoomed())
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
+    DragWindowWithPointer(m_hWnd);
 }
 
 LRESULT CFreeUIDialog::OnNcHitTest(CPoint point)

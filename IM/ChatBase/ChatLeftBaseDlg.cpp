@@ -1,6 +1,7 @@
 #include "IM/ChatBase/ChatLeftBaseDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/ChatBase/ChatIds.h"
 #include "IM/ChatBase/ChatKeys.h"
 #include "IM/ChatBase/ChatMainBaseDlg.h"
@@ -466,9 +467,9 @@ void CChatLeftBaseDlg::OnLButtonDown(UINT nFlags, CPoint point)
     // The body drags the whole window as its caption does. The skinned
     // frame's own drag is left out: it would move the pane inside its
     // window.
-    if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed())
-        m_pOwner->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
+    if (m_pOwner)
+        DragWindowWithPointer(m_pOwner->m_hWnd);
 }
 
 // -- painting and timers ------------------------------------------------------

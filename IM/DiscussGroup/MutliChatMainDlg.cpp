@@ -696,8 +696,7 @@ void CMutliChatMainDlg::OnLButtonDown(UINT nFlags, CPoint point)
         CommitName();
         return;
     }
-    if (!IsZoomed())
-        PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    // The skinned dialog's own press drags the window.
     CChatMainBaseDlg::OnLButtonDown(nFlags, point);
 }
 

@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -1077,8 +1078,7 @@ void CIMDlg::OnLButtonDown(UINT nFlags, CPoint point)
     if (CIMFriendDlg* pPanel = CIMFriendDlg::GetSingleton())
         if (pPanel->GetSafeHwnd())
             pPanel->HideSearchResults();
-    if (CWnd* pMain = GetParent())
-        pMain->SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWindowWithPointer(::GetParent(m_hWnd));
     (void)nFlags;
     (void)point;
 }

@@ -1,5 +1,6 @@
 #include "IM/Main/IMMainDlg.h"
 
+#include "FreeUI/WindowDrag.h"
 #include "IM/Face/ShowFaceMgrDlg.h"
 #include "IM/Main/AddUserDlgs.h"
 #include "IM/Main/IMFriendDlg.h"
@@ -172,11 +173,8 @@ BOOL CIMMainDlg::OnNcActivate(BOOL)
 void CIMMainDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CDockWnd::OnLButtonDown(nFlags, point);
-    if (m_bMaxByButton)
-        return;
-    CPoint ptScreen = point;
-    ClientToScreen(&ptScreen);
-    PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(ptScreen.x, ptScreen.y));
+    if (!m_bMaxByButton)
+        DragWindowWithPointer(m_hWnd);
 }
 
 // -- docking ----------------------------------------------------------------------------------

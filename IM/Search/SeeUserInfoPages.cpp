@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Managers/MainWindowManager.h"
@@ -136,15 +137,10 @@ LRESULT CSeeInfoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         m_brWhite.CreateSolidBrush(CFreeUIHelper::ColorizeColor(RGB(255, 255, 255)));
         ::SetBkMode(reinterpret_cast<HDC>(wParam), TRANSPARENT);
         return reinterpret_cast<LRESULT>(m_brWhite.GetSafeHandle());
-    case WM_LBUTTONDOWN: {
-        // Dragging a page moves the whole window, begun at once while the
-        // button is held: a move begun after the release waits for one that
-        // never comes and takes the quit that would end the client.
-        HWND hDlg = ::GetParent(m_hWnd);
-        if (hDlg && !::IsZoomed(hDlg) && (::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
-            ::SendMessageW(hDlg, WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    case WM_LBUTTONDOWN:
+        // Dragging a page moves the whole window.
+        DragWindowWithPointer(::GetParent(m_hWnd));
         return 0;
-    }
     default:
         return CDialog::WindowProc(message, wParam, lParam);
     }

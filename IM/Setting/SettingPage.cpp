@@ -1,6 +1,7 @@
 #include "IM/Setting/SettingPage.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingIds.h"
 
@@ -144,9 +145,7 @@ void CSettingPage::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CWnd* pParent = GetParent();
     if (pParent && !pParent->IsZoomed()) {
-        CPoint screen = point;
-        ClientToScreen(&screen);
-        pParent->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(screen.x, screen.y));
+        DragWindowWithPointer(pParent->m_hWnd);
         return;
     }
     CDialog::OnLButtonDown(nFlags, point);

@@ -1,6 +1,7 @@
 #include "IM/Skin/WhitePageDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 
 BEGIN_MESSAGE_MAP(CWhitePageDlg, CDialog)
     ON_WM_LBUTTONDOWN()
@@ -15,11 +16,7 @@ COLORREF CWhitePageDlg::BackColour()
 void CWhitePageDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
     CDialog::OnLButtonDown(nFlags, point);
-    CWnd* pWindow = GetParent();
-    if (!pWindow || pWindow->IsZoomed())
-        return;
-    ClientToScreen(&point);
-    pWindow->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    DragWindowWithPointer(::GetParent(m_hWnd));
 }
 
 HBRUSH CWhitePageDlg::OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor)

@@ -14,6 +14,7 @@
 #include "SkinnedDialogTestIds.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "Support/Window/ReferenceImage.h"
 
 #include <gtest/gtest.h>
@@ -342,11 +343,14 @@ TEST_F(SkinnedDialog, BorderHitTestsAndTheirSystemCommands)
         else
             EXPECT_TRUE(m_dlg->m_sysCommands.empty());
     }
-    // A press anywhere in the client area drags the window by its caption.
+    // A press anywhere in the client area, with the button held, drags the
+    // window by its caption; one handled after its release does not.
     m_dlg->m_sysCommands.clear();
-    m_dlg->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(200, 14));
-    Pump();
+    DragWithPointer(m_dlg->m_hWnd, {200, 14}, {0, 0});
     EXPECT_EQ(std::vector<WPARAM>{0xF011}, m_dlg->m_sysCommands);
+    m_dlg->m_sysCommands.clear();
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(m_dlg->m_hWnd, {200, 14}));
+    EXPECT_TRUE(m_dlg->m_sysCommands.empty());
 
     // The caption buttons are windows of their own over the frame.
     CPoint ptClose = CentreOf(m_dlg->m_btnClose);

@@ -14,6 +14,7 @@
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "Support/Window/ReferenceImage.h"
 #include "TreeTestSupport.h"
 #include "Voice/ChannelFixture.h"
@@ -108,6 +109,18 @@ protected:
     CTestHost m_host{270, 440};
     CTestPane m_pane;
 };
+
+// A press on the pane's background, with the button held, drags the window
+// it lies in by the pointer's travel; one handled after its release moves
+// nothing.
+TEST_F(ChannelLeftPane, APressOnTheBackgroundDragsTheWindow)
+{
+    const POINT at = BodyPoint(m_pane.m_hWnd);
+    const SIZE moved = DragWithPointer(m_pane.m_hWnd, at, {30, 20});
+    EXPECT_EQ(30, moved.cx);
+    EXPECT_EQ(20, moved.cy);
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(m_pane.m_hWnd, at));
+}
 
 TEST_F(ChannelLeftPane, OnlyAnotherModeIsAskedForAndTheRecordReachesTheServer)
 {

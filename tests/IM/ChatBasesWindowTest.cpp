@@ -24,6 +24,7 @@
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -635,22 +636,36 @@ TEST_F(ChatBases, SplitterKeepsTheDraggedShare)
     EXPECT_NEAR(rc.Height() * (1.0 - Left().m_fInputShare), rcBar.top - 1, 1.5);
 }
 
-// A press on the pane's body drags the whole window, unless it is
-// maximised.
+// A press on the window's body or its pane's, with the button held, moves
+// the whole window by the pointer's travel, unless it is maximised; a press
+// handled after its release moves nothing and leaves the quit to the pump.
+// The window is of fixed size: a resizable frame turns the caption press
+// into a system move of its own (the frame's tests hold it).
 TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
 {
-    MSG msg;
-    while (::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
+    m_chat->m_bResizable = false;
+    const POINT ptBody = {kWidth / 2, 4}, ptPane = {0, 100};
+    ASSERT_EQ(m_chat->m_hWnd, ::ChildWindowFromPointEx(m_chat->m_hWnd, ptBody, CWP_SKIPINVISIBLE));
+    ASSERT_EQ(Left().m_hWnd, ::ChildWindowFromPointEx(Left().m_hWnd, ptPane, CWP_SKIPINVISIBLE));
+    const SIZE kTravel = {30, 20};
+    const struct {
+        const char* name;
+        HWND hPressed;
+        POINT at;
+    } kPresses[] = {
+        {"the window's body", m_chat->m_hWnd, ptBody},
+        {"the pane's body", Left().m_hWnd, ptPane},
+    };
+    for (const auto& c : kPresses) {
+        const SIZE moved = DragWithPointer(c.hPressed, c.at, kTravel);
+        EXPECT_EQ(kTravel.cx, moved.cx) << c.name;
+        EXPECT_EQ(kTravel.cy, moved.cy) << c.name;
+        EXPECT_TRUE(LatePressLetsTheQuitThrough(c.hPressed, c.at)) << c.name;
     }
-    Left().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    ASSERT_TRUE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
-    EXPECT_EQ(m_chat->m_hWnd, msg.hwnd) << "the window moves, not the pane inside it";
-    EXPECT_EQ(static_cast<WPARAM>(HTCAPTION), msg.wParam);
-    EXPECT_FALSE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
     m_chat->ShowWindow(SW_SHOWMAXIMIZED);
-    Left().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
-    Left().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(3, 3));
-    EXPECT_FALSE(::PeekMessageW(&msg, m_chat->m_hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE));
+    const SIZE moved = DragWithPointer(Left().m_hWnd, ptPane, kTravel);
+    EXPECT_EQ(0, moved.cx);
+    EXPECT_EQ(0, moved.cy);
 }
 
 // The chat manager made, and taken away after the windows it holds.

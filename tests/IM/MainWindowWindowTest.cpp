@@ -30,6 +30,7 @@
 #include "MainWindowTestBase.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -410,6 +411,22 @@ TEST_F(MainWindowTest, MaximisedItFillsTheWorkAreaAndIsNamedForTheWindowLists)
     PumpPending(AfxPreTranslateMessage);
     pMain->GetWindowRect(&rc);
     EXPECT_GT(rcWork.right - rcWork.left, rc.Width()) << "restored";
+}
+
+// A press on the contact area's body, with the button held, drags the whole
+// window by the pointer's travel; one handled after its release moves
+// nothing.
+TEST_F(MainWindowTest, APressOnTheBodyDragsTheWindow)
+{
+    CIMMainDlg* pMain = OpenMainWindow();
+    ASSERT_NE(nullptr, pMain);
+    const HWND hBuddy = Buddy().m_hWnd;
+    const POINT at = BodyPoint(hBuddy);
+    // Away from the screen's edges, where the window would dock.
+    const SIZE moved = DragWithPointer(hBuddy, at, {-30, 20});
+    EXPECT_EQ(-30, moved.cx);
+    EXPECT_EQ(20, moved.cy);
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(hBuddy, at));
 }
 
 TEST_F(MainWindowTest, TheRegionCutsTheCorners)

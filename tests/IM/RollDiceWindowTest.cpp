@@ -21,6 +21,7 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMTestSupport.h"
 #include "Support/MessagePump.h"
+#include "Support/PointerDrag.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -179,6 +180,20 @@ TEST_F(RollDiceWindow, TheActivityWindowShowsThePromptTheResultAndTheInitiatorsE
     EXPECT_STREQ(L"摇骰子—活动已结束，共有3人中奖", pDlg->CaptionText());
     EXPECT_EQ(CPoint(362, 275), pDlg->ControlRect(CChannelUserRollDiceActivityDlg::CONTROL_DICE).TopLeft());
     EXPECT_TRUE(Shows(*pDlg, L"RollDiceActivity_initiatorended"));
+}
+
+// A press away from the controls, with the button held, drags the window
+// by the pointer's travel; one handled after its release moves nothing.
+TEST_F(RollDiceWindow, APressAwayFromTheControlsDragsTheWindow)
+{
+    CChannelUserRollDiceActivityDlg* pDlg = OpenActivity(false);
+    ASSERT_TRUE(pDlg && pDlg->GetSafeHwnd());
+    const POINT at = {450, 50};
+    ASSERT_EQ(pDlg->m_hWnd, ::ChildWindowFromPointEx(pDlg->m_hWnd, at, CWP_SKIPINVISIBLE));
+    const SIZE moved = DragWithPointer(pDlg->m_hWnd, at, {30, 20});
+    EXPECT_EQ(30, moved.cx);
+    EXPECT_EQ(20, moved.cy);
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(pDlg->m_hWnd, at));
 }
 
 // Every click used to send another roll until the result came.

@@ -9,6 +9,7 @@
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "WySystem/StringConv.h"
 
 #include "SentRecords.h"
@@ -101,13 +102,6 @@ void ClickTab(CSeeInformationDlg& dlg, int nTab)
     const LPARAM at = MAKELPARAM(rc.CenterPoint().x, rc.CenterPoint().y);
     pTab->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, at);
     pTab->SendMessage(WM_LBUTTONUP, 0, at);
-}
-// Set by the pump's look at each message: the thread's quit reached it.
-bool g_bQuitSeen = false;
-BOOL NoteQuit(MSG* pMsg)
-{
-    g_bQuitSeen = g_bQuitSeen || pMsg->message == WM_QUIT;
-    return FALSE;
 }
 } // namespace
 
@@ -325,21 +319,18 @@ TEST_F(SeeInfoDlg, CancelClosesTheWindow)
     Open(kStranger);
 }
 
-// A press on a page whose button was let go before the press was handled
-// (a click under load) moves nothing: a move begun then would wait for a
-// release that never comes and take the quit that ends the client.
-TEST_F(SeeInfoDlg, APressOnAPageAfterItsReleaseStartsNoMoveAndTheQuitGetsThrough)
+// Dragging a page with the button held moves the whole window; a press on a
+// page whose button was let go before the press was handled (a click under
+// load) moves nothing: a move begun then would wait for a release that
+// never comes and take the quit that ends the client.
+TEST_F(SeeInfoDlg, APressOnAPageDragsTheWindowOnlyWhileTheButtonIsHeld)
 {
     CSeeInformationDlg& dlg = Open(kFriend);
-    RECT rcBefore = {};
-    ::GetWindowRect(dlg.m_hWnd, &rcBefore);
-    ::PostMessageW(PageOf(dlg, IDC_SEE_NICK), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
-    ::PostQuitMessage(0);
-    g_bQuitSeen = false;
-    EXPECT_TRUE(PumpUntil([] { return g_bQuitSeen; }, kPumpWaitMs, NoteQuit));
-    RECT rcAfter = {};
-    ::GetWindowRect(dlg.m_hWnd, &rcAfter);
-    EXPECT_TRUE(::EqualRect(&rcBefore, &rcAfter));
+    const HWND hPage = PageOf(dlg, IDC_SEE_NICK);
+    const SIZE moved = DragWithPointer(hPage, {5, 5}, {30, 20});
+    EXPECT_EQ(30, moved.cx);
+    EXPECT_EQ(20, moved.cy);
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(hPage, {5, 5}));
 }
 
 TEST_F(SeeInfoDlg, ThePageListShowsThePageOfTheClickedItem)

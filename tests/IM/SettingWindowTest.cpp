@@ -29,6 +29,7 @@
 #include "Support/LogCapture.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
+#include "Support/PointerDrag.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
@@ -188,6 +189,21 @@ TEST_F(SettingWindow, OpensOnceAndMakesPagesOnDemand)
     pOnline->SendMessage(WM_FREEUI_VALUECHANGED, 0, 0);
     EXPECT_TRUE(pDlg->IsModified());
     EXPECT_TRUE(pDlg->GetDlgItem(IDC_SETTING_APPLY)->IsWindowEnabled());
+}
+
+// A press on a page's background, with the button held, drags the settings
+// window by the pointer's travel; one handled after its release moves
+// nothing.
+TEST_F(SettingWindow, APressOnAPagesBackgroundDragsTheWindow)
+{
+    CSettingDlg* pDlg = Open();
+    ASSERT_NE(nullptr, pDlg);
+    const HWND hPage = pDlg->GetShownPage()->m_hWnd;
+    const POINT at = BodyPoint(hPage);
+    const SIZE moved = DragWithPointer(hPage, at, {30, 20});
+    EXPECT_EQ(30, moved.cx);
+    EXPECT_EQ(20, moved.cy);
+    EXPECT_TRUE(LatePressLetsTheQuitThrough(hPage, at));
 }
 
 TEST_F(SettingWindow, VisitingEveryPageChangesNothingAndLeavesApplyDisabled)

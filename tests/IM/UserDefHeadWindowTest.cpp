@@ -69,14 +69,10 @@ void LoadHeadLibrary()
     (void)s_hHeads;
 }
 
-// A press and release at a client point, without the window drag that a
-// press outside the controls starts.
+// A press and release at a client point.
 void Click(HWND hWnd, int x, int y)
 {
     ::SendMessageW(hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-    MSG msg;
-    while (::PeekMessageW(&msg, hWnd, WM_NCLBUTTONDOWN, WM_NCLBUTTONDOWN, PM_REMOVE)) {
-    }
     ::SendMessageW(hWnd, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
 }
 

@@ -1,6 +1,7 @@
 #include "IM/Chat/Private/PrivateChatRight.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/ChatBase/ChatPaneIds.h"
 #include "IM/ChatBase/ChatRecordPages.h"
 #include "IM/Chat/Files/FileTaskDlg.h"
@@ -100,9 +101,9 @@ void CPrivateChatRight::OnSize(UINT, int cx, int cy)
 
 void CPrivateChatRight::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed())
-        m_pOwner->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
+    if (m_pOwner)
+        DragWindowWithPointer(m_pOwner->m_hWnd);
 }
 
 void CPrivateChatRight::ShowPersonalShow()

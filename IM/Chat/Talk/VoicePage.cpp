@@ -5,6 +5,7 @@
 #include "IM/Managers/ChatManager.h"
 #include "IM/Skin/AppResources.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "WySystem/Log.h"
 
 BEGIN_MESSAGE_MAP(CVoicePage, CDialog)
@@ -53,10 +54,10 @@ void CVoicePage::DragChatWindow(uint32_t dwPeerID)
 {
     CChatManager* pChats = CChatManager::GetSingleton();
     CWnd* pChat = pChats ? ChatWndOf(pChats->FindPrivateChatDlg(dwPeerID)) : nullptr;
-    if (!pChat || !pChat->GetSafeHwnd() || pChat->IsZoomed())
+    if (!pChat || !pChat->GetSafeHwnd())
         return;
     ::ReleaseCapture();
-    pChat->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWindowWithPointer(pChat->m_hWnd);
 }
 
 BOOL CVoicePage::OnEraseBkgnd(CDC* pDC)

@@ -1,5 +1,6 @@
 #include "IM/Chat/Temp/TempChatRight.h"
 
+#include "FreeUI/WindowDrag.h"
 #include "IM/ChatBase/ChatRecordPages.h"
 
 #include "IM/ChatBase/ChatIds.h"
@@ -124,9 +125,9 @@ void CTempChatRightDlg::OnSize(UINT, int cx, int cy)
 
 void CTempChatRightDlg::OnLButtonDown(UINT nFlags, CPoint point)
 {
-    if (m_pOwner && m_pOwner->m_hWnd && !m_pOwner->IsZoomed())
-        m_pOwner->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
     CDialog::OnLButtonDown(nFlags, point);
+    if (m_pOwner)
+        DragWindowWithPointer(m_pOwner->m_hWnd);
 }
 
 LRESULT CTempChatRightDlg::OnCloseRequest(WPARAM, LPARAM)

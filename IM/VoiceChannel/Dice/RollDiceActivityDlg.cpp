@@ -1,6 +1,7 @@
 #include "IM/VoiceChannel/Dice/RollDiceActivityDlg.h"
 
 #include "FreeUI/FreeUIHelper.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -434,16 +435,7 @@ void CChannelUserRollDiceActivityDlg::OnLButtonDown(UINT, CPoint point)
         StopRequested();
         return;
     }
-    StartDrag();
-}
-
-// Only a button held down moves the window; a press that was only sent
-// (as the tests do) starts no move loop.
-void CChannelUserRollDiceActivityDlg::StartDrag()
-{
-    if (IsZoomed() || !(::GetAsyncKeyState(VK_LBUTTON) & 0x8000))
-        return;
-    SendMessage(WM_NCLBUTTONDOWN, HTCAPTION, 0);
+    DragWindowWithPointer(m_hWnd);
 }
 
 void CChannelUserRollDiceActivityDlg::OnCancel()

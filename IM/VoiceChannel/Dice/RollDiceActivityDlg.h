@@ -95,7 +95,6 @@ private:
     // The close rule of WM_CLOSE, Escape and the close control.
     void CloseRequested();
     void StopRequested();
-    void StartDrag();
 
     CFreeUIStatic m_stcCaption;
     CFreeFlexListCtrl m_lstPrizes;

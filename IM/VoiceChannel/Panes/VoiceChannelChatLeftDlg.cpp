@@ -6,6 +6,7 @@
 #include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
+#include "FreeUI/WindowDrag.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ObscureSearch/ObscureSearchDlg.h"
@@ -211,13 +212,9 @@ void CVoiceChannelChatLeftDlg::OnPaint()
 }
 
 // Dragging the pane's background moves the window.
-void CVoiceChannelChatLeftDlg::OnLButtonDown(UINT, CPoint point)
+void CVoiceChannelChatLeftDlg::OnLButtonDown(UINT, CPoint)
 {
-    CWnd* pWindow = GetParent();
-    if (!pWindow || pWindow->IsZoomed())
-        return;
-    ClientToScreen(&point);
-    pWindow->PostMessage(WM_NCLBUTTONDOWN, HTCAPTION, MAKELPARAM(point.x, point.y));
+    DragWindowWithPointer(::GetParent(m_hWnd));
 }
 
 // -- tabs ------------------------------------------------------------------------------
