@@ -502,7 +502,9 @@ void CFreeUIDialog::OnNcLButtonDown(UINT nHitTest, CPoint point)
     LPARAM lParam = MAKELPARAM(point.x, point.y);
     switch (nHitTest) {
     case HTCAPTION:
-        SendMessage(WM_SYSCOMMAND, 0xF011, 0);
+        // The move that follows the pointer from the press; a move begun
+        // as by a client press, from no point, does not follow it.
+        SendMessage(WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
         break;
     case HTLEFT:
         SendMessage(WM_SYSCOMMAND, 0xF001, lParam);

@@ -347,7 +347,7 @@ TEST_F(SkinnedDialog, BorderHitTestsAndTheirSystemCommands)
     // window by its caption; one handled after its release does not.
     m_dlg->m_sysCommands.clear();
     DragWithPointer(m_dlg->m_hWnd, {200, 14}, {0, 0});
-    EXPECT_EQ(std::vector<WPARAM>{0xF011}, m_dlg->m_sysCommands);
+    EXPECT_EQ(std::vector<WPARAM>{SC_MOVE | HTCAPTION}, m_dlg->m_sysCommands);
     m_dlg->m_sysCommands.clear();
     EXPECT_TRUE(LatePressLetsTheQuitThrough(m_dlg->m_hWnd, {200, 14}));
     EXPECT_TRUE(m_dlg->m_sysCommands.empty());

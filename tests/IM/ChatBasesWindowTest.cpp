@@ -639,11 +639,11 @@ TEST_F(ChatBases, SplitterKeepsTheDraggedShare)
 // A press on the window's body or its pane's, with the button held, moves
 // the whole window by the pointer's travel, unless it is maximised; a press
 // handled after its release moves nothing and leaves the quit to the pump.
-// The window is of fixed size: a resizable frame turns the caption press
-// into a system move of its own (the frame's tests hold it).
+// The window is resizable, as the chat windows are: its frame turns the
+// caption press into a system move of its own, which follows the pointer.
 TEST_F(ChatBases, PressOnTheBodyDragsTheWindow)
 {
-    m_chat->m_bResizable = false;
+    ASSERT_TRUE(m_chat->m_bResizable);
     const POINT ptBody = {kWidth / 2, 4}, ptPane = {0, 100};
     ASSERT_EQ(m_chat->m_hWnd, ::ChildWindowFromPointEx(m_chat->m_hWnd, ptBody, CWP_SKIPINVISIBLE));
     ASSERT_EQ(Left().m_hWnd, ::ChildWindowFromPointEx(Left().m_hWnd, ptPane, CWP_SKIPINVISIBLE));
