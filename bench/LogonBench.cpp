@@ -20,9 +20,11 @@
 #include <vector>
 
 namespace {
-// The client's threads, posts and state steps over the bare wire's; the
-// bound guards against the logon's own work growing.
-const double kPolledRatio = 16;
+// The client's threads, posts and state steps over the bare wire's: about
+// 23 ms here against a wire of 1.5-2.5 ms, which moves with the machine by
+// more than the client's work does; the bound is on the milliseconds the
+// client adds, against its own work growing.
+const double kPolledAllowanceMs = 35;
 // The connect timer waits at most one 10 ms tick before each of the two
 // connects; the allowance guards against it waiting longer.
 const double kTimerAllowanceMs = 30;
@@ -227,7 +229,7 @@ int main()
     const int rc = bench::RunAll();
     const double dPolledMs = bench::NsPerRound(kPolledCase) / 1e6;
     bench::Verdict("password logon, polled at once, against the bare exchange", dPolledMs, "ms",
-                   bench::NsPerRound(kBareCase) / 1e6, bench::RatioBound{kPolledRatio});
+                   bench::NsPerRound(kBareCase) / 1e6, bench::ExcessBound{kPolledAllowanceMs});
     bench::Verdict("password logon with the connect timer, against polled at once", bench::NsPerRound(kTimedCase) / 1e6, "ms",
                    dPolledMs, bench::ExcessBound{kTimerAllowanceMs});
     return rc;
