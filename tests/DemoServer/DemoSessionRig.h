@@ -239,12 +239,24 @@ inline void HoldSpeakKey(bool bDown)
 // activation (a pop-up that closes when it loses it) is asked for then:
 // the activation the click or the program's other windows would bring
 // comes late on a busy machine and takes it from the pop-up.
+// The program reads the display's focus news of its own earlier windows
+// only when it next takes its messages, and news that came late gives the
+// activation back to the window it was about (a window closed just before
+// leaves such news for the main window): the window is brought forward
+// again until it is still in front once the program has answered a
+// message of its own.
 inline void BringToFront(HWND hWnd)
 {
     const HWND hRoot = ::GetAncestor(hWnd, GA_ROOT);
-    ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ::SetForegroundWindow(hRoot);
-    WaitUntil([&] { return ::GetForegroundWindow() == hRoot; });
+    WaitUntil([&] {
+        ::SetWindowPos(hRoot, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ::SetForegroundWindow(hRoot);
+        if (!WaitUntil([&] { return ::GetForegroundWindow() == hRoot; }))
+            return false;
+        DWORD_PTR dwResult = 0;
+        ::SendMessageTimeoutW(hRoot, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &dwResult);
+        return ::GetForegroundWindow() == hRoot;
+    });
 }
 
 inline bool SpeakKeyDown()

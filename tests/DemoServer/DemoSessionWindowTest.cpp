@@ -460,7 +460,10 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
         ::PostMessageW(hTeam, WM_CLOSE, 0, 0);
         EXPECT_TRUE(WaitUntil([&] { return !::IsWindowVisible(hTeam); }));
     }
-    ::SetWindowPos(hRecords, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // Active before its button is pressed: an activation that came after
+    // the press would put the focus back in the keyword box and take the
+    // press from the button.
+    BringToFront(hRecords);
 
     // A word of the stored conversations searched in the scope the manager
     // opened with, "当前联系人", finds her message: the band says
