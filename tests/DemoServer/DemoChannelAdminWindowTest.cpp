@@ -252,13 +252,27 @@ TEST_F(DemoSession, AliceFreezesDaveFromHerFullBlackListAndLiftsIt)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 207, kAlice, 0}); })) << ServerLog();
     HWND hAll = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hAll = FindDescendant(hSettings, IDC_TAKEOFF_SELECT_ALL)) != nullptr; }));
-    ::PostMessageW(hAll, BM_CLICK, 0, 0);
-    EXPECT_TRUE(WaitUntil([&] { return ::SendMessageW(hAll, BM_GETCHECK, 0, 0) == BST_CHECKED; }));
     const HWND hPage = ::GetParent(hAll);
-    ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_TAKEOFF_BUTTON, BN_CLICKED),
-                   reinterpret_cast<LPARAM>(FindDescendant(hPage, IDC_TAKEOFF_BUTTON)));
+    // The frozen users come with the answer to the page's request, in the
+    // program's own time: a take-off before they came finds none checked
+    // and says so, and "全选" and "解冻选中成员" are given again until the
+    // question comes: the question has its "取消", the notice only its OK.
+    const auto asked = [](HWND hBox) { return ::IsWindowVisible(::GetDlgItem(hBox, IDCANCEL)) != FALSE; };
     HWND hQuestion = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hQuestion = alice.ShownWindow(L"Vorna提示")) != nullptr; })) << alice.Logs();
+    ASSERT_TRUE(WaitUntil([&] {
+        for (int nClicks = ::SendMessageW(hAll, BM_GETCHECK, 0, 0) == BST_CHECKED ? 2 : 1; nClicks > 0; --nClicks)
+            ::SendMessageW(hAll, BM_CLICK, 0, 0);
+        ::PostMessageW(hPage, WM_COMMAND, MAKEWPARAM(IDC_TAKEOFF_BUTTON, BN_CLICKED),
+                       reinterpret_cast<LPARAM>(FindDescendant(hPage, IDC_TAKEOFF_BUTTON)));
+        HWND hBox = nullptr;
+        if (!WaitUntil([&] { return (hBox = alice.ShownWindow(L"Vorna提示")) != nullptr; }, 5000))
+            return false;
+        if (asked(hBox))
+            return (hQuestion = hBox) != nullptr;
+        ::PostMessageW(hBox, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(::GetDlgItem(hBox, IDOK)));
+        WaitUntil([&] { return !::IsWindowVisible(hBox); });
+        return false;
+    })) << alice.Logs();
     ::PostMessageW(hQuestion, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) took 10004 off the frozen users of voice channel 88001"); }))
         << ServerLog();
