@@ -17,15 +17,15 @@
 
 #include "DemoServer/PulseSoundRig.h"
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
+#include "Platform/Outside/VoiceCore/SoundDevices.h"
 #include "Platform/Outside/VoiceCore/VoiceEngineCore.h"
 #include "VoiceRelay.h"
-
-#include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <thread>
 #include <tuple>
 #include <vector>
@@ -79,90 +79,40 @@ double Click(CPulseSoundRig& sound, const std::string& sink, const std::string& 
     }
 }
 
-// A bare program's way from microphone to speaker: each 20 ms frame winmm
-// has recorded is written at once to the playback device.
+// A bare program's way from microphone to speaker: each 20 ms frame the
+// engines' own wave devices have recorded is written at once to playback,
+// on a thread of its own that opened them, as the engines poll theirs.
 class CPlainCarrier {
 public:
-    CPlainCarrier()
-    {
-        WAVEFORMATEX f = {WAVE_FORMAT_PCM, 1, kVoiceSampleRate, kVoiceSampleRate * 2, 2, 16, 0};
-        if (waveInOpen(&m_hIn, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(m_hRecorded), 0, CALLBACK_EVENT) ||
-            waveOutOpen(&m_hOut, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL))
-            return;
-        for (int i = 0; i < kBuffers; ++i) {
-            for (WAVEHDR* pHeader : {&m_in[i], &m_out[i]}) {
-                pHeader->lpData = reinterpret_cast<LPSTR>(pHeader == &m_in[i] ? m_inFrames[i] : m_outFrames[i]);
-                pHeader->dwBufferLength = sizeof(m_inFrames[i]);
-            }
-            waveInPrepareHeader(m_hIn, &m_in[i], sizeof(WAVEHDR));
-            waveInAddBuffer(m_hIn, &m_in[i], sizeof(WAVEHDR));
-            waveOutPrepareHeader(m_hOut, &m_out[i], sizeof(WAVEHDR));
-            m_out[i].dwFlags |= WHDR_DONE;
-        }
-        waveInStart(m_hIn);
-        m_thread = std::thread([this] { Carry(); });
-    }
+    CPlainCarrier() : m_thread([this] { Carry(); }) { m_bOpen = m_opened.get_future().get(); }
     ~CPlainCarrier()
     {
         m_bStop = true;
-        if (m_thread.joinable())
-            m_thread.join();
-        if (m_hIn) {
-            waveInReset(m_hIn);
-            for (WAVEHDR& h : m_in)
-                waveInUnprepareHeader(m_hIn, &h, sizeof(WAVEHDR));
-            waveInClose(m_hIn);
-        }
-        if (m_hOut) {
-            waveOutReset(m_hOut);
-            for (WAVEHDR& h : m_out)
-                waveOutUnprepareHeader(m_hOut, &h, sizeof(WAVEHDR));
-            waveOutClose(m_hOut);
-        }
-        ::CloseHandle(m_hRecorded);
+        m_thread.join();
     }
     CPlainCarrier(const CPlainCarrier&) = delete;
     CPlainCarrier& operator=(const CPlainCarrier&) = delete;
 
-    bool IsOpen() const { return m_thread.joinable(); }
+    bool IsOpen() const { return m_bOpen; }
 
 private:
-    static const int kBuffers = 8;
-
     void Carry()
     {
-        int nNext = 0;
-        while (!m_bStop) {
-            ::WaitForSingleObject(m_hRecorded, 50);
-            for (WAVEHDR* pIn = &m_in[nNext]; pIn->dwFlags & WHDR_DONE; pIn = &m_in[nNext]) {
-                Play(*pIn);
-                pIn->dwFlags &= ~WHDR_DONE;
-                waveInAddBuffer(m_hIn, pIn, sizeof(WAVEHDR));
-                nNext = (nNext + 1) % kBuffers;
-            }
-        }
-    }
-    // A frame that finds every playback buffer still playing is dropped.
-    void Play(const WAVEHDR& recorded)
-    {
-        for (WAVEHDR& out : m_out) {
-            if (!(out.dwFlags & WHDR_DONE))
-                continue;
-            memcpy(out.lpData, recorded.lpData, recorded.dwBytesRecorded);
-            out.dwBufferLength = recorded.dwBytesRecorded;
-            out.dwFlags &= ~WHDR_DONE;
-            waveOutWrite(m_hOut, &out, sizeof(WAVEHDR));
-            return;
+        CWaveCapture capture;
+        CWavePlayback playback;
+        const bool bOpen = capture.Open(-1) && playback.Open(-1);
+        m_opened.set_value(bOpen);
+        int16_t frame[kVoiceFrameSamples];
+        while (bOpen && !m_bStop) {
+            if (capture.Read(frame))
+                playback.Write(frame);
+            else
+                ::Sleep(1);
         }
     }
 
-    HANDLE m_hRecorded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
-    HWAVEIN m_hIn = nullptr;
-    HWAVEOUT m_hOut = nullptr;
-    WAVEHDR m_in[kBuffers] = {};
-    WAVEHDR m_out[kBuffers] = {};
-    int16_t m_inFrames[kBuffers][kVoiceFrameSamples] = {};
-    int16_t m_outFrames[kBuffers][kVoiceFrameSamples] = {};
+    std::promise<bool> m_opened;
+    bool m_bOpen = false;
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
