@@ -8,7 +8,7 @@
 // ".gif" name (no separator, no ".."); anything else is 404. One request
 // a connection, served on the server's own thread. Winsock is started
 // and ended by the server.
-#include "FakeServer/Loopback.h"
+#include "DemoServer/Kit/Loopback.h"
 
 #include <atomic>
 #include <cstdint>

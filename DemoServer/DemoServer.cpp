@@ -2,7 +2,8 @@
 #include "DemoServer/DemoLink.h"
 #include "DemoServer/DemoRecords.h"
 
-#include "FakeServer/Loopback.h"
+#include "DemoServer/Kit/Loopback.h"
+#include "DemoServer/Kit/ServerLogon.h"
 #include "IMBaseLib/CharBase.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/NetCodec/FrameCodec.h"
@@ -17,7 +18,6 @@
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/UserInfoRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
-#include "LogonTestKit.h"
 
 #include <winsock2.h>
 
@@ -103,7 +103,6 @@ struct CDemoServer::stConnection : stDemoLink {
     uint8_t challenge[protocol::kChallengeBytes] = {};
     uint8_t sessionKey[8] = {};
     std::string account;   // as the verify server was told it
-    uint32_t dwUser = 0;   // on the gateway, once accepted
 };
 
 CDemoServer::CDemoServer(const CDemoWorld& world, LogSink log)
@@ -213,31 +212,33 @@ unsigned CDemoServer::LogonAttempts() const
 
 void CDemoServer::Run()
 {
+    const std::vector<uintptr_t> listeners(std::begin(m_listeners), std::end(m_listeners));
     while (!m_bStop) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        for (uintptr_t s : m_listeners)
-            FD_SET(static_cast<SOCKET>(s), &readable);
+        std::vector<stDemoLink*> links;
         for (const auto& conn : m_connections)
-            FD_SET(static_cast<SOCKET>(conn->sock), &readable);
-        timeval tv = {0, 100 * 1000};
-        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
-            continue;
-        for (int i = 0; i < 3; ++i) {
-            if (FD_ISSET(static_cast<SOCKET>(m_listeners[i]), &readable))
-                AcceptOn(i);
-        }
-        for (size_t i = 0; i < m_connections.size(); ++i) {
+            links.push_back(conn.get());
+        const stDemoReady ready = PollDemoLinks(listeners, links, 100);
+        for (size_t i = 0; i < links.size(); ++i) {
             stConnection& conn = *m_connections[i];
-            if (FD_ISSET(static_cast<SOCKET>(conn.sock), &readable) && !Serve(conn))
+            if (ready.links[i] && !Serve(conn))
                 conn.bClosed = true;
         }
+        for (int i = 0; i < 3; ++i) {
+            if (ready.listeners[i])
+                AcceptOn(i);
+        }
+        const uint32_t dwNow = DemoClockNow();
         for (size_t i = 0; i < m_connections.size();) {
-            if (!m_connections[i]->bClosed) {
+            stConnection& conn = *m_connections[i];
+            if (!conn.bClosed && conn.LateForLogon(dwNow)) {
+                Log("a connection that did not log on within 30 s: closed");
+                conn.bClosed = true;
+            }
+            if (!conn.bClosed) {
                 ++i;
                 continue;
             }
-            Drop(*m_connections[i]);
+            Drop(conn);
             m_connections.erase(m_connections.begin() + i);
         }
     }
@@ -245,8 +246,7 @@ void CDemoServer::Run()
 
 void CDemoServer::AcceptOn(int nListener)
 {
-    // FD_SETSIZE bounds what one select watches.
-    const uintptr_t s = AcceptDemoLink(m_listeners[nListener], m_connections.size() + 3, FD_SETSIZE);
+    const uintptr_t s = AcceptDemoLink(m_listeners[nListener], m_connections.size());
     if (s != kNoSocket)
         m_connections.emplace_back(new stConnection(s, static_cast<enKind>(nListener)));
 }
@@ -271,6 +271,8 @@ void CDemoServer::Drop(stConnection& conn)
 {
     if (conn.kind != KIND_GATEWAY || !conn.dwUser)
         return;
+    if (conn.bOverflowed)
+        Log(Name(conn.dwUser) + " read nothing of the last " + std::to_string(conn.nMaxQueued) + " bytes sent: connection dropped");
     Log(Name(conn.dwUser) + " left");
     const uint32_t dwUser = conn.dwUser;
     conn.dwUser = 0;
@@ -312,7 +314,7 @@ void CDemoServer::OnLogonServer(stConnection& conn, const std::string& record)
 void CDemoServer::OnPasswordLogon(stConnection& conn, const std::string& account, const uint8_t* pPasswordField)
 {
     CountLogonAttempt();
-    std::string password = logontest::RecoverPassword(pPasswordField, conn.challenge);
+    std::string password = serverlogon::RecoverPassword(pPasswordField, conn.challenge);
     const stDemoUser* pUser = m_world.FindAccount(account);
     const bool bAccepted = pUser && password == pUser->password;
     SecureZeroMemory(&password[0], password.size());
@@ -375,7 +377,7 @@ void CDemoServer::CountLogonAttempt()
 
 uint32_t CDemoServer::OpenGateway(uint32_t dwUser, stGatewayInfo& gateway)
 {
-    logontest::FillGateway(gateway, GetGatewayPort(), 0);
+    serverlogon::FillGateway(gateway, GetGatewayPort(), 0);
     for (uint8_t& b : gateway.keyBlock)
         b = static_cast<uint8_t>(RandomNumber());
     gateway.byKeyOffset = static_cast<uint8_t>(RandomNumber() % (protocol::kMaxSessionKeyOffset + 1));
@@ -554,7 +556,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     auto it = m_tickets.find(dwTicket);
     if (it == m_tickets.end()) {
         Log("gateway logon with an unknown ticket refused");
-        return Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 1));
+        return Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 1));
     }
     const stPendingGateway pending = it->second;
     m_tickets.erase(it);
@@ -567,14 +569,14 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
         pOld->bClosed = true;
     }
     memcpy(conn.sessionKey, pending.sessionKey, sizeof(conn.sessionKey));
-    Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
+    Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
     conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
     conn.dwUser = pending.dwUser;
     stServerTimeCmd clock;
     clock.dwServerTime = static_cast<uint32_t>(std::time(nullptr));
     Send(conn, Bytes(clock));
     for (uint8_t byStep = 0; byStep <= kMainDataStep; ++byStep)
-        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+        Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendLogonData(conn);
     SendUserDefHeads(conn);
     // The user counts as logged on before the last step goes out: a client
@@ -582,7 +584,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     Log(Name(conn.dwUser) + " logged on");
     SetPresence(conn.dwUser, IsPresence(wState) && wState != IMSTATE_OFFLINE ? wState : static_cast<uint16_t>(IMSTATE_ONLINE));
     for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
-        Send(conn, logontest::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
+        Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendWaitingNotices(conn);
     ApplyRenumbers(conn.dwUser);
 }

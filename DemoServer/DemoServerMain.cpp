@@ -4,7 +4,7 @@
 // ports (0 or missing: ones the system picks). It serves until it is ended.
 #include "DemoServer/DemoEmoticonServer.h"
 #include "DemoServer/DemoServer.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include "WySystem/StringConv.h"
 

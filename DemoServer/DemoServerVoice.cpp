@@ -11,7 +11,7 @@
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 namespace {
 const uint8_t kNotEntered = 0;

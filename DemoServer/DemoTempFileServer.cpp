@@ -44,9 +44,9 @@ using FilePtr = std::unique_ptr<FILE, FileCloser>;
 // as the client's secondary connections speak), who logged on, and the file
 // being uploaded on it.
 struct CDemoTempFileServer::stConnection : stDemoLink {
-    explicit stConnection(uintptr_t s) : stDemoLink(s) {}
+    // A whole file's chunks are queued at once.
+    explicit stConnection(uintptr_t s) : stDemoLink(s, 2 * kMaxFileBytes) {}
 
-    uint32_t dwUser = 0;  // once logged on
     std::string uploadName;
     std::string uploadData;
     bool bUploadRefused = false;
@@ -141,19 +141,23 @@ std::wstring CDemoTempFileServer::PathOf(const std::string& oemName) const
 
 void CDemoTempFileServer::Run()
 {
+    const std::vector<uintptr_t> listeners{m_listener.Socket()};
     while (!m_bStop) {
-        fd_set readable;
-        FD_ZERO(&readable);
-        FD_SET(static_cast<SOCKET>(m_listener.Socket()), &readable);
+        std::vector<stDemoLink*> links;
         for (const auto& conn : m_connections)
-            FD_SET(static_cast<SOCKET>(conn->sock), &readable);
-        timeval tv = {0, 100 * 1000};
-        if (select(0, &readable, nullptr, nullptr, &tv) <= 0)
-            continue;
-        if (FD_ISSET(static_cast<SOCKET>(m_listener.Socket()), &readable))
+            links.push_back(conn.get());
+        const stDemoReady ready = PollDemoLinks(listeners, links, 100);
+        for (size_t i = 0; i < links.size(); ++i) {
+            if (ready.links[i] && !Serve(*m_connections[i]))
+                m_connections[i]->bClosed = true;
+        }
+        if (ready.listeners[0])
             Accept();
+        const uint32_t dwNow = DemoClockNow();
         for (const auto& conn : m_connections) {
-            if (FD_ISSET(static_cast<SOCKET>(conn->sock), &readable) && !Serve(*conn))
+            if (conn->bOverflowed)
+                Log("temporary files: " + std::to_string(conn->dwUser) + " read nothing of what was sent: connection dropped");
+            if (!conn->bClosed && conn->LateForLogon(dwNow))
                 conn->bClosed = true;
         }
         m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
@@ -164,7 +168,7 @@ void CDemoTempFileServer::Run()
 
 void CDemoTempFileServer::Accept()
 {
-    const uintptr_t s = AcceptDemoLink(m_listener.Socket(), m_connections.size() + 2, FD_SETSIZE);
+    const uintptr_t s = AcceptDemoLink(m_listener.Socket(), m_connections.size());
     if (s != kNoSocket)
         m_connections.emplace_back(new stConnection(s));
 }

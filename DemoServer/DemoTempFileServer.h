@@ -12,7 +12,7 @@
 // at most kMaxFileBytes each and kMaxTotalBytes in all; a new file pushes
 // the oldest out. One thread serves every connection; the token table and
 // the list of held files are shared with the gateway's thread under a lock.
-#include "FakeServer/Loopback.h"
+#include "DemoServer/Kit/Loopback.h"
 
 #include <atomic>
 #include <cstdint>

@@ -9,7 +9,7 @@
 
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
 #include "Platform/Outside/VoiceCore/MuLaw.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <cmath>
 #include <cstring>

@@ -19,7 +19,7 @@
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
 #include "Platform/Outside/VoiceCore/SoundDevices.h"
 #include "Platform/Outside/VoiceCore/VoiceEngineCore.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <algorithm>
 #include <atomic>

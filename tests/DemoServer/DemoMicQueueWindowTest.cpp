@@ -7,7 +7,7 @@
 #include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
 #include "IM/VoiceChannel/Window/ChannelStatusRow.h"
 #include "IM/VoiceChannel/Window/VoiceChannelIds.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

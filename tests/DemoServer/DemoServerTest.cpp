@@ -40,15 +40,18 @@
 #include "Support/ChildLines.h"
 #include "Support/GuardWait.h"
 #include "Support/TempDir.h"
-#include "VoiceRelay.h"
+#include "DemoServer/DemoLink.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
 #include <winsock2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <memory>
+#include <random>
 #include <cstring>
 #include <deque>
 #include <functional>
@@ -4011,4 +4014,147 @@ TEST_F(DemoServerAnswers, ANicknameAndASignatureSavedInTheSettingsReachHerFriend
     const auto mood = As<stUserMoodMainCharCmd>(next);
     EXPECT_EQ(10001u, mood.dwUserID);
     EXPECT_EQ("gg", FieldText(mood.szMood));
+}
+
+namespace {
+class DemoServerTraffic : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(m_world.Parse(kWorld, error)) << error;
+        ASSERT_TRUE(m_server.Start());
+    }
+    void TearDown() override { SetDemoClockSource(nullptr); }
+
+    // 3/15 asked and answered: the server still serves this client.
+    static bool AnswersTheNote(CBareClient& client)
+    {
+        client.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+        return !client.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty();
+    }
+    bool Logged(const std::string& part) const
+    {
+        const std::vector<std::string> lines = m_log.Lines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
+    }
+
+    CDemoWorld m_world;
+    CDemoServerLog m_log;
+    CDemoServer m_server{m_world, m_log.Sink()};
+};
+
+std::atomic<uint32_t> g_dwClock{0};
+uint32_t DrivenClock() { return g_dwClock.load(); }
+} // namespace
+
+TEST_F(DemoServerTraffic, IdleConnectionsPastASelectSetDoNotStopALogon)
+{
+    std::vector<std::unique_ptr<CBareClient>> idle;
+    for (int i = 0; i < 70; ++i) {
+        const uint16_t wPort = i % 2 ? m_server.GetGatewayPort() : m_server.GetLogonPort();
+        idle.push_back(std::make_unique<CBareClient>(wPort));
+        ASSERT_TRUE(idle.back()->Connected());
+    }
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+    EXPECT_TRUE(AnswersTheNote(alice));
+}
+
+TEST(DemoServerCrowd, TwoHundredClientsAreServedAtOnce)
+{
+    // Two hundred accounts: a second logon of one account ends the first.
+    std::string text;
+    for (int i = 0; i < 200; ++i)
+        text += "user " + std::to_string(30000 + i) + " user" + std::to_string(i) + " pw" + std::to_string(i) + " U" + std::to_string(i) + "\n";
+    CDemoWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Parse(text, error)) << error;
+    CDemoServer server(world);
+    ASSERT_TRUE(server.Start());
+    std::vector<std::unique_ptr<CBareClient>> clients;
+    for (int i = 0; i < 200; ++i) {
+        clients.push_back(std::make_unique<CBareClient>(server.GetGatewayPort()));
+        const std::string account = "user" + std::to_string(i);
+        ASSERT_FALSE(LogOnGateway(*clients.back(), server, account.c_str(), "pw" + std::to_string(i)).empty()) << i;
+    }
+    for (int i = 0; i < 200; ++i) {
+        clients[i]->Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+        EXPECT_FALSE(clients[i]->Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty()) << i;
+        EXPECT_TRUE(server.IsLoggedOn(30000 + i));
+    }
+}
+
+TEST_F(DemoServerTraffic, AClientThatStopsReadingIsDroppedWithoutHoldingUpTheOthers)
+{
+    // Alice's socket holds back little, so what she does not read waits on
+    // the server.
+    CBareClient alice(m_server.GetGatewayPort(), 16 * 1024), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOnGateway(bob, m_server, "bob", "bob123").empty());
+    // Alice reads nothing more while Bob sends her 7 MB of messages, whose
+    // frames compress to little less.
+    std::string text(7900, ' ');
+    std::mt19937 random(7);
+    for (char& c : text)
+        c = static_cast<char>('!' + random() % 90);
+    stSendChatMsgChatUserCmd head;
+    head.dwPeerID = 10001;
+    head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+    for (int i = 0; i < 7 * 1024 * 1024 / 7900; ++i)
+        bob.Send(Bytes(head) + text + '\0');
+    EXPECT_TRUE(AnswersTheNote(bob));
+    EXPECT_TRUE(WaitUntil([&] { return Logged("alice (10001) read nothing of"); }));
+    EXPECT_FALSE(m_server.IsLoggedOn(10001)) << "her connection is dropped";
+}
+
+TEST_F(DemoServerTraffic, AConnectionThatDoesNotLogOnWithinThirtySecondsIsClosed)
+{
+    SetDemoClockSource(DrivenClock);
+    g_dwClock = 1000;
+    CBareClient silent(m_server.GetGatewayPort()), alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+    // Both came at 1000; the server has taken them once it answers Alice.
+    ASSERT_TRUE(AnswersTheNote(alice));
+    g_dwClock += stDemoLink::kLogonDeadlineMs - 1;
+    ASSERT_TRUE(AnswersTheNote(alice));
+    g_dwClock += 1;
+    EXPECT_TRUE(WaitUntil([&] { return Logged("did not log on within 30 s"); }));
+    EXPECT_TRUE(silent.ReadUntil([](const std::string&) { return true; }).empty()) << "closed, nothing sent";
+    EXPECT_TRUE(AnswersTheNote(alice)) << "a logged-on client stays";
+}
+
+TEST_F(DemoServerWire, TheRelayKeepsASeatedUsersSeatForTheAddressThatTookIt)
+{
+    CVoiceRelay relay;
+    ASSERT_TRUE(relay.Start({0}));
+    m_server.SetVoiceRelay(relay);
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(alice, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(bob, 88001));
+    CRelayPeer aliceEngine(relay.Ports()[0]), bobEngine(relay.Ports()[0]), other(relay.Ports()[0]);
+    std::vector<uint8_t> got;
+    for (CRelayPeer* pEngine : {&aliceEngine, &bobEngine}) {
+        pEngine->Send(VOICE_JOIN, 0, pEngine == &aliceEngine ? 10001 : 10002);
+        pEngine->Send(VOICE_PING, 0, pEngine == &aliceEngine ? 10001 : 10002);
+        ASSERT_EQ(int(sizeof(stVoiceDatagram)), pEngine->Receive(got));
+    }
+    const uint32_t dwRefused = relay.Refused();
+    other.Send(VOICE_JOIN, 0, 10001);
+    other.Send(VOICE_PING, 0, 10001);
+    EXPECT_NE(int(sizeof(stVoiceDatagram)), other.Receive(got, 200)) << "no echo for a second address";
+    EXPECT_EQ(dwRefused + 2, relay.Refused());
+    bobEngine.Send(VOICE_FRAME, 0, 10002);
+    EXPECT_EQ(int(kVoiceMaxDatagram), aliceEngine.Receive(got)) << "her own engine still hears";
+    EXPECT_NE(int(kVoiceMaxDatagram), other.Receive(got, 200)) << "the second address hears nothing";
+    other.Send(VOICE_FRAME, 0, 10001);
+    EXPECT_NE(int(kVoiceMaxDatagram), bobEngine.Receive(got, 200)) << "nor speaks as her";
+
+    // Once she leaves the channel her seat is free for whoever joins next.
+    alice.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(10001u, As<stMemberLeftCmd>(bob.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MEMBER_LEFT)).dwUserID);
+    other.Send(VOICE_PING, 0, 10001);
+    EXPECT_EQ(int(sizeof(stVoiceDatagram)), other.Receive(got));
 }

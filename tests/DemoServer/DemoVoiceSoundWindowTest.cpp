@@ -8,7 +8,7 @@
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListIds.h"
 #include "PulseSoundRig.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

@@ -49,9 +49,13 @@ inline bool Is(const std::string& record, uint8_t cmd, uint8_t para)
 // A client of one connection: records out and in, every wait bounded.
 class CBareClient : public IFrameSink {
 public:
-    explicit CBareClient(uint16_t wPort) : m_decoder(this)
+    // nReceiveBuffer, when given, is the socket's whole receive buffer: a
+    // client that stops reading then holds back little of what is sent.
+    explicit CBareClient(uint16_t wPort, int nReceiveBuffer = 0) : m_decoder(this)
     {
         m_s = socket(AF_INET, SOCK_STREAM, IPPROTO_TCP);
+        if (nReceiveBuffer > 0)
+            setsockopt(m_s, SOL_SOCKET, SO_RCVBUF, reinterpret_cast<const char*>(&nReceiveBuffer), sizeof(nReceiveBuffer));
         sockaddr_in addr = {};
         addr.sin_family = AF_INET;
         addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);

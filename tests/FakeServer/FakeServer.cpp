@@ -1,6 +1,6 @@
 #include "FakeServer/FakeServer.h"
 
-#include "FakeServer/Loopback.h"
+#include "DemoServer/Kit/Loopback.h"
 
 #include <winsock2.h>
 #include <ws2tcpip.h>

@@ -4,6 +4,7 @@
 // settings folder naming the scripted servers, a recorder standing in for
 // the logon and main-character categories of the command bus, a driven
 // clock and idle source, and builders of the servers' replies.
+#include "DemoServer/Kit/ServerLogon.h"
 #include "FakeServer/FakeServer.h"
 #include "ProgramFolderKit.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
@@ -34,6 +35,10 @@
 #include <vector>
 
 namespace logontest {
+
+using serverlogon::ByteReply;
+using serverlogon::FillGateway;
+using serverlogon::RecoverPassword;
 
 inline uint32_t& Clock()
 {
@@ -210,25 +215,6 @@ inline std::string ProtectPassword(const std::string& password)
     return std::string(reinterpret_cast<const char*>(block), sizeof(block));
 }
 
-// What a server recovers from the password field of 104/2 or 104/20.
-inline std::string RecoverPassword(const uint8_t* pField, const uint8_t* pChallenge)
-{
-    uint8_t field[33];
-    memcpy(field, pField, sizeof(field));
-    UnscrambleWithChallenge(field, 1, pChallenge);
-    const uint8_t n = field[0];
-    if (n > 32)
-        return "?";
-    memcpy(field, pField, sizeof(field));
-    UnscrambleWithChallenge(field, n + 1u, pChallenge);
-    uint8_t key[config::kScrambleKeyBytes];
-    config::GetScrambleKey(key);
-    std::string out;
-    for (unsigned i = 0; i + 1 < n + 1u; i += 2)
-        out += UnscrambleLogonWord(field + 1 + i, key);
-    return out;
-}
-
 inline std::string Challenge(uint8_t cmd, uint8_t para)
 {
     stLogonChallengeCmd rec;
@@ -237,21 +223,6 @@ inline std::string Challenge(uint8_t cmd, uint8_t para)
     rec.dwTimestamp = 0;
     memcpy(rec.block, kChallenge, sizeof(rec.block));
     return std::string(reinterpret_cast<const char*>(&rec), sizeof(rec));
-}
-
-inline std::string ByteReply(uint8_t cmd, uint8_t para, uint8_t value)
-{
-    return std::string{static_cast<char>(cmd), static_cast<char>(para), 0, 0, 0, 0, static_cast<char>(value)};
-}
-
-inline void FillGateway(stGatewayInfo& gateway, uint16_t wPort, uint8_t byKeyOffset)
-{
-    memset(&gateway, 0, sizeof(gateway));
-    strcpy(gateway.szAddress, "127.0.0.1");
-    gateway.wPort = wPort;
-    for (size_t i = 0; i < sizeof(gateway.keyBlock); ++i)
-        gateway.keyBlock[i] = static_cast<uint8_t>(0xA0 + i);
-    gateway.byKeyOffset = byKeyOffset;
 }
 
 inline std::string LogonOK(uint16_t wGatewayPort, uint8_t byKeyOffset = 5)

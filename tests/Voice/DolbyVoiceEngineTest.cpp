@@ -11,7 +11,7 @@
 #include "Support/LogCapture.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 #include "WySystem/FileHelper.h"
 #include "WySystem/StringConv.h"
 

@@ -13,7 +13,7 @@
 #include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 #include "WySystem/LibraryLoader.h"
 #include "WySystem/Log.h"
 #include "WySystem/ScopedHandle.h"

@@ -15,7 +15,7 @@
 #include "Voice/DolbyVoiceEngine.h"
 #include "Voice/VoiceDeviceMgr.h"
 #include "Voice/VoiceManager.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
 

@@ -7,7 +7,7 @@
 #include "Support/OwnFolderChild.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "Platform/Outside/wyVoiceClientEx/wyVoiceClientEx.h"
 #include "Support/TempDir.h"
 #include "ToneFrames.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

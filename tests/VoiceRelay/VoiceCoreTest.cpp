@@ -6,7 +6,7 @@
 #include "Platform/Outside/VoiceCore/WaveFile.h"
 #include "Support/TempDir.h"
 #include "RelayPeer.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

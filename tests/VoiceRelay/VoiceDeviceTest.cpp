@@ -3,7 +3,7 @@
 // list what is there, and both run and idle.
 #include "Platform/Outside/iceclientlib/Binding/ICEClientBinding.h"
 #include "Platform/Outside/iceclientlib/ICEClient.h"
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // VoiceRelay.exe PORT...: serves the voice relay on 127.0.0.1 at each port
 // until its standard input closes, so that whoever started it ends it by
 // ending itself.
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <cstdio>
 #include <cstdlib>

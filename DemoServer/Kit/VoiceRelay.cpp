@@ -1,4 +1,4 @@
-#include "VoiceRelay.h"
+#include "DemoServer/Kit/VoiceRelay.h"
 
 #include <cstring>
 
@@ -105,6 +105,11 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
     switch (pHead->byKind) {
     case VOICE_JOIN:
     case VOICE_PING:
+        if (!TakeSeat(from, pHead->qwUserID)) {
+            ++m_dwRefused;
+            return;
+        }
+        pMember = Find(members, from);
         if (!pMember) {
             if (members.size() >= kMaxMembers) {
                 ++m_dwRefused;
@@ -153,6 +158,31 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
         ++m_dwRefused;
         return;
     }
+}
+
+bool CVoiceRelay::TakeSeat(const sockaddr_in& from, uint64_t qwUserID)
+{
+    for (MemberList& members : m_members) {
+        for (size_t i = 0; i < members.size(); ++i) {
+            const stMember& holder = members[i];
+            if (holder.qwUserID != qwUserID || SameAddress(holder.address, from))
+                continue;
+            if (Seated(qwUserID))
+                return false;
+            // His seat ended with the server's seating: whoever joins next
+            // holds it.
+            members.erase(members.begin() + static_cast<ptrdiff_t>(i));
+            --m_dwMembers;
+            return true;
+        }
+    }
+    return true;
+}
+
+bool CVoiceRelay::Seated(uint64_t qwUserID) const
+{
+    std::lock_guard<std::mutex> guard(m_roomMutex);
+    return !m_bRooms || m_rooms.count(qwUserID) != 0;
 }
 
 void CVoiceRelay::SetRooms(const RoomTable& rooms)

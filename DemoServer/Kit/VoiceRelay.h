@@ -6,7 +6,9 @@
 // is counted and dropped. Once its owner seats users in rooms (the engines
 // all name channel 0, so the relay cannot tell rooms apart itself), a frame
 // goes only to the members whose user sits in the sender's room, and a user
-// in no room is heard by nobody.
+// in no room is heard by nobody. A user's seat belongs to the first address
+// that joins as him: a join or ping naming him from another address is
+// refused until he leaves, goes quiet or the server no longer seats him.
 #include "Platform/Outside/P2PStandInKit.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 
@@ -64,6 +66,11 @@ private:
     void Serve();
     void OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_t* pData, size_t nLength);
     stMember* Find(MemberList& members, const sockaddr_in& from);
+    // Whether the address may speak as the user: no other address holds his
+    // seat, or the one that held it lost it with the server's seating.
+    bool TakeSeat(const sockaddr_in& from, uint64_t qwUserID);
+    // Seated by the server, or every user before it seats anybody.
+    bool Seated(uint64_t qwUserID) const;
     void Expire();
     // Whether the frame of one user reaches another.
     bool Hears(const stMember& listener, const stVoiceDatagram& frame) const;

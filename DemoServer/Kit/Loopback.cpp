@@ -1,4 +1,4 @@
-#include "FakeServer/Loopback.h"
+#include "DemoServer/Kit/Loopback.h"
 
 #include <winsock2.h>
 
