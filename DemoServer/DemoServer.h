@@ -889,6 +889,14 @@ private:
     void KeepRemark(uint32_t dwUser, const std::string& record);
     // 5/4: a friend taken off the sender's groups for the run.
     void DeleteFriend(uint32_t dwUser, const std::string& record);
+    void MoveFriend(uint32_t dwUser, const std::string& record);
+    void SetFriendGroup(uint32_t dwUser, const std::string& record);
+    void DeleteFriendGroup(uint32_t dwUser, const std::string& record);
+    void ReorderFriendGroup(uint32_t dwUser, const std::string& record);
+    void BlackListFriend(uint32_t dwUser, const std::string& record);
+    stDemoGroup* FindFriendGroup(uint32_t dwOwner, uint16_t wGroupID);
+    // His group of that id, made with the name when he has none.
+    stDemoGroup& KeptFriendGroup(uint32_t dwOwner, uint16_t wGroupID, const std::string& name);
     void PassInlineEdit(uint32_t dwUser, const std::string& record);
     // A nickname or signature changed by the saved base information (3/40),
     // passed as 3/18 and 3/3 (DemoServerProfileNames.cpp).

@@ -1,7 +1,10 @@
 // The demo server's friends: the friend requests of the relation (5/10 asks,
 // 5/12 adds, 5/15 asks with a text, 5/17 and 5/20 answer), the remarks an
-// owner keeps on his friends (5/27) and the main window's inline nickname
-// and signature (3/18, 3/3), all kept for the run.
+// owner keeps on his friends (5/27), his groups and their order (5/5 moves
+// or copies, 5/6 makes or renames, 5/7 deletes, 5/47 reorders and is
+// answered with itself), his black list (5/37) and the main window's inline
+// nickname and signature (3/18, 3/3), all kept for the run and sent back
+// with the next logon's 5/1.
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/DemoRecords.h"
 
@@ -18,6 +21,12 @@ const uint8_t kAddAnybody = 1, kAddVerified = 2, kAddNobody = 3;
 // 5/17's results: accepted and added back, accepted.
 const uint8_t kAcceptAndAdd = 1, kAccept = 2;
 const uint16_t kFirstFriendGroup = 1;
+const uint16_t kBlackListGroup = 3;
+// The ids of the groups an owner names himself, and how many he may have.
+const uint16_t kFirstCustomGroup = 10, kLastCustomGroup = 24;
+const size_t kMaxCustomGroups = 15;
+
+bool IsCustomGroup(uint16_t wGroupID) { return wGroupID >= kFirstCustomGroup && wGroupID <= kLastCustomGroup; }
 const size_t kRequestTextField = 33;
 } // namespace
 
@@ -38,6 +47,11 @@ bool CDemoServer::OnFriends(uint32_t dwUser, const std::string& record)
     case protocol::RELATION_PARA_VERIFY_REFUSE: RefuseFriendRequest(dwUser, record); return true;
     case protocol::RELATION_PARA_REMARK: KeepRemark(dwUser, record); return true;
     case protocol::RELATION_PARA_DELETE_FRIEND: DeleteFriend(dwUser, record); return true;
+    case protocol::RELATION_PARA_MOVE_FRIEND: MoveFriend(dwUser, record); return true;
+    case protocol::RELATION_PARA_SET_GROUP: SetFriendGroup(dwUser, record); return true;
+    case protocol::RELATION_PARA_DELETE_GROUP: DeleteFriendGroup(dwUser, record); return true;
+    case protocol::RELATION_PARA_GROUP_ORDER: ReorderFriendGroup(dwUser, record); return true;
+    case protocol::RELATION_PARA_BLACK_LIST: BlackListFriend(dwUser, record); return true;
     default: return false;
     }
 }
@@ -211,6 +225,119 @@ void CDemoServer::DeleteFriend(uint32_t dwUser, const std::string& record)
     Log(Name(dwUser) + " took " + std::to_string(cmd.dwUserID) + " off his friends");
 }
 
+stDemoGroup* CDemoServer::FindFriendGroup(uint32_t dwOwner, uint16_t wGroupID)
+{
+    for (stDemoGroup& group : m_friendGroups) {
+        if (group.dwOwner == dwOwner && group.wID == wGroupID)
+            return &group;
+    }
+    return nullptr;
+}
+
+stDemoGroup& CDemoServer::KeptFriendGroup(uint32_t dwOwner, uint16_t wGroupID, const std::string& name)
+{
+    if (stDemoGroup* pGroup = FindFriendGroup(dwOwner, wGroupID))
+        return *pGroup;
+    stDemoGroup group;
+    group.dwOwner = dwOwner;
+    group.wID = wGroupID;
+    group.name = name;
+    m_friendGroups.push_back(group);
+    return m_friendGroups.back();
+}
+
+// The client has moved or copied him already and waits for no answer.
+void CDemoServer::MoveFriend(uint32_t dwUser, const std::string& record)
+{
+    stMoveFriendRelationUserCmd cmd;
+    stDemoGroup* pSource = ReadAs(record, cmd) ? FindFriendGroup(dwUser, cmd.wSourceGroupID) : nullptr;
+    const bool bTarget = cmd.wTargetGroupID == kFirstFriendGroup || FindFriendGroup(dwUser, cmd.wTargetGroupID);
+    if (!pSource || !bTarget || std::find(pSource->members.begin(), pSource->members.end(), cmd.dwUserID) == pSource->members.end() ||
+        (cmd.byMode != protocol::MOVE_MODE_MOVE && cmd.byMode != protocol::MOVE_MODE_COPY)) {
+        Log(Name(dwUser) + ": moving " + std::to_string(cmd.dwUserID) + " between groups he does not have refused");
+        return;
+    }
+    if (cmd.byMode == protocol::MOVE_MODE_MOVE)
+        pSource->members.erase(std::remove(pSource->members.begin(), pSource->members.end(), cmd.dwUserID), pSource->members.end());
+    stDemoGroup& target = KeptFriendGroup(dwUser, cmd.wTargetGroupID, appWideToAnsi(L"我的好友"));
+    if (std::find(target.members.begin(), target.members.end(), cmd.dwUserID) == target.members.end())
+        target.members.push_back(cmd.dwUserID);
+}
+
+// A new group comes without a name; its name follows in a second 5/6.
+void CDemoServer::SetFriendGroup(uint32_t dwUser, const std::string& record)
+{
+    stSetGroupRelationUserCmd cmd;
+    if (!ReadAs(record, cmd) || !IsCustomGroup(cmd.wGroupID)) {
+        Log(Name(dwUser) + ": a group of id " + std::to_string(cmd.wGroupID) + " refused: not one he may name");
+        return;
+    }
+    const std::string name = FieldText(cmd.szName);
+    if (stDemoGroup* pGroup = FindFriendGroup(dwUser, cmd.wGroupID)) {
+        pGroup->name = name;
+        return;
+    }
+    const std::vector<stDemoGroup> groups = FriendGroupsOf(dwUser);
+    if (std::count_if(groups.begin(), groups.end(), [](const stDemoGroup& g) { return IsCustomGroup(g.wID); }) >= static_cast<ptrdiff_t>(kMaxCustomGroups)) {
+        Log(Name(dwUser) + ": a group past his " + std::to_string(kMaxCustomGroups) + " refused");
+        return;
+    }
+    KeptFriendGroup(dwUser, cmd.wGroupID, name);
+}
+
+// The client has moved the members out first; any left go to 我的好友.
+void CDemoServer::DeleteFriendGroup(uint32_t dwUser, const std::string& record)
+{
+    stDeleteGroupRelationUserCmd cmd;
+    stDemoGroup* pGroup = ReadAs(record, cmd) && IsCustomGroup(cmd.wGroupID) ? FindFriendGroup(dwUser, cmd.wGroupID) : nullptr;
+    if (!pGroup) {
+        Log(Name(dwUser) + ": deleting group " + std::to_string(cmd.wGroupID) + " refused: none of his own");
+        return;
+    }
+    const std::vector<uint32_t> left = pGroup->members;
+    m_friendGroups.erase(m_friendGroups.begin() + (pGroup - m_friendGroups.data()));
+    for (uint32_t dwFriend : left) {
+        if (IsFriendOf(dwUser, dwFriend))
+            continue;
+        KeptFriendGroup(dwUser, kFirstFriendGroup, appWideToAnsi(L"我的好友")).members.push_back(dwFriend);
+    }
+}
+
+// Two of his own groups change places; the client reorders on the answer.
+void CDemoServer::ReorderFriendGroup(uint32_t dwUser, const std::string& record)
+{
+    stGroupOrderRelationUserCmd cmd;
+    if (!ReadAs(record, cmd))
+        return;
+    std::vector<size_t> custom;
+    for (size_t i = 0; i < m_friendGroups.size(); ++i) {
+        if (m_friendGroups[i].dwOwner == dwUser && IsCustomGroup(m_friendGroups[i].wID))
+            custom.push_back(i);
+    }
+    if (cmd.byCurrentOrder >= custom.size() || cmd.byNewOrder >= custom.size() ||
+        m_friendGroups[custom[cmd.byCurrentOrder]].wID != cmd.wGroupID) {
+        Log(Name(dwUser) + ": group " + std::to_string(cmd.wGroupID) + " is not at order " + std::to_string(cmd.byCurrentOrder));
+        return;
+    }
+    std::swap(m_friendGroups[custom[cmd.byCurrentOrder]], m_friendGroups[custom[cmd.byNewOrder]]);
+    Deliver(dwUser, Bytes(cmd), 0);
+}
+
+// He leaves every group of the owner's for the black list, which is no
+// friendship: he no longer sees the owner's presence.
+void CDemoServer::BlackListFriend(uint32_t dwUser, const std::string& record)
+{
+    stUserIDRelationUserCmd cmd(protocol::RELATION_PARA_BLACK_LIST);
+    if (!ReadAs(record, cmd) || cmd.dwUserID == dwUser || !m_world.Find(cmd.dwUserID))
+        return;
+    for (stDemoGroup& group : m_friendGroups) {
+        if (group.dwOwner == dwUser)
+            group.members.erase(std::remove(group.members.begin(), group.members.end(), cmd.dwUserID), group.members.end());
+    }
+    KeptFriendGroup(dwUser, kBlackListGroup, appWideToAnsi(L"黑名单")).members.push_back(cmd.dwUserID);
+    Log(Name(dwUser) + " put " + Name(cmd.dwUserID) + " on his black list");
+}
+
 void CDemoServer::MakeFriend(uint32_t dwOwner, uint32_t dwFriend, uint16_t wGroupID)
 {
     if (IsFriendOf(dwOwner, dwFriend))
@@ -277,7 +404,8 @@ std::vector<stDemoGroup> CDemoServer::FriendGroupsOf(uint32_t dwOwner) const
 bool CDemoServer::IsFriendOf(uint32_t dwOwner, uint32_t dwFriend) const
 {
     return std::any_of(m_friendGroups.begin(), m_friendGroups.end(), [&](const stDemoGroup& group) {
-        return group.dwOwner == dwOwner && std::find(group.members.begin(), group.members.end(), dwFriend) != group.members.end();
+        return group.dwOwner == dwOwner && group.wID != kBlackListGroup &&
+               std::find(group.members.begin(), group.members.end(), dwFriend) != group.members.end();
     });
 }
 

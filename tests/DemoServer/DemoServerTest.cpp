@@ -4158,3 +4158,78 @@ TEST_F(DemoServerWire, TheRelayKeepsASeatedUsersSeatForTheAddressThatTookIt)
     other.Send(VOICE_PING, 0, 10001);
     EXPECT_EQ(int(sizeof(stVoiceDatagram)), other.Receive(got));
 }
+
+namespace {
+// The groups of a 5/1: each id with its name and members, in the list's order.
+struct stListedGroup {
+    uint16_t wID;
+    std::string name;
+    std::vector<uint32_t> members;
+    bool operator==(const stListedGroup& o) const { return wID == o.wID && name == o.name && members == o.members; }
+};
+std::vector<stListedGroup> ListedGroups(const std::vector<std::string>& records)
+{
+    std::vector<stListedGroup> out;
+    for (const std::string& r : records) {
+        if (!Is(r, protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_LIST))
+            continue;
+        size_t nAt = sizeof(stFriendGroupListRelationUserCmd);
+        for (uint16_t i = 0; i < As<stFriendGroupListRelationUserCmd>(r).wCount; ++i) {
+            const stFriendGroupEntry entry = As<stFriendGroupEntry>(r.substr(nAt));
+            nAt += sizeof(entry);
+            stListedGroup group{entry.wGroupID, FieldText(entry.szName), {}};
+            for (uint16_t m = 0; m < entry.wMemberCount; ++m, nAt += 4)
+                group.members.push_back(As<uint32_t>(r.substr(nAt)));
+            out.push_back(group);
+        }
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(DemoServerWire, FriendGroupsTheirOrderAndTheBlackListComeBackAtTheNextLogon)
+{
+    {
+        CBareClient alice(m_server.GetGatewayPort());
+        ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+        auto setGroup = [&](uint16_t wID, const char* pszName) {
+            stSetGroupRelationUserCmd set;
+            set.wGroupID = wID;
+            appCopyText(set.szName, pszName, sizeof(set.szName));
+            alice.Send(set);
+        };
+        setGroup(10, "");
+        setGroup(10, "Raid");
+        setGroup(11, "Guild");
+        setGroup(12, "Gone");
+        setGroup(3, "Mine");  // a system group is not hers to name
+        stMoveFriendRelationUserCmd move;
+        move.wSourceGroupID = 1;
+        move.wTargetGroupID = 10;
+        move.dwUserID = 10002;
+        move.byMode = protocol::MOVE_MODE_MOVE;
+        alice.Send(move);
+        stDeleteGroupRelationUserCmd drop;
+        drop.wGroupID = 12;
+        alice.Send(drop);
+        stGroupOrderRelationUserCmd order;
+        order.wGroupID = 10;
+        order.byCurrentOrder = 0;
+        order.byNewOrder = 1;
+        alice.Send(order);
+        const stGroupOrderRelationUserCmd answered = As<stGroupOrderRelationUserCmd>(alice.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_ORDER));
+        EXPECT_EQ(10, answered.wGroupID);
+        EXPECT_EQ(1, answered.byNewOrder) << "the order changes on the answer, which is the request itself";
+        stUserIDRelationUserCmd black(protocol::RELATION_PARA_BLACK_LIST);
+        black.dwUserID = 10003;
+        alice.Send(black);
+        // Answered after all of the above: the server has taken them.
+        alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+        ASSERT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty());
+    }
+    CBareClient later(m_server.GetGatewayPort());
+    const std::vector<stListedGroup> groups = ListedGroups(LogOn(later, "alice", "alice123"));
+    const std::vector<stListedGroup> expected = {
+        {1, "Friends", {}}, {11, "Guild", {}}, {10, "Raid", {10002}}, {3, appWideToAnsi(L"黑名单"), {10003}}};
+    EXPECT_EQ(expected, groups);
+}
