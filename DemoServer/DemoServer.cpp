@@ -188,6 +188,9 @@ uint16_t CDemoServer::ShownState(uint32_t dwID) const
     auto it = m_states.find(dwID);
     if (it != m_states.end())
         return Shown(it->second);
+    // Someone who logged off in the run is offline, whatever his data line says.
+    if (m_loggedOff.count(dwID))
+        return static_cast<uint16_t>(IMSTATE_OFFLINE);
     const stDemoUser* pUser = m_world.Find(dwID);
     return pUser ? pUser->wRestingState : static_cast<uint16_t>(IMSTATE_OFFLINE);
 }
@@ -280,6 +283,7 @@ void CDemoServer::Drop(stConnection& conn)
     SetPresence(dwUser, IMSTATE_OFFLINE);
     std::lock_guard<std::mutex> guard(m_mutex);
     m_states.erase(dwUser);
+    m_loggedOff.insert(dwUser);
 }
 
 void CDemoServer::OnCommand(stConnection& conn, const std::string& record)
@@ -1166,7 +1170,7 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     case protocol::GROUPUSER_PARA_QUIT: {
         stFlockLeaveGroupUserCmd quit(protocol::GROUPUSER_PARA_QUIT);
         if (ReadAs(record, quit) && FlockOf(conn.dwUser, quit.dwFlockID, team))
-            AnswerFlockQuit(conn, team.dwID);
+            AnswerFlockQuit(conn, quit.dwFlockID);
         return true;
     }
     case protocol::GROUPUSER_PARA_CHAT:
@@ -1183,14 +1187,26 @@ bool CDemoServer::OnFlockChat(stConnection& conn, const std::string& record)
     }
 }
 
+// The member leaves the flock for everyone: all its members, the leaver
+// first, are told with 6/22, and the next logons list him no more. A
+// creator who leaves hands the flock to the member who joined first.
 void CDemoServer::AnswerFlockQuit(stConnection& conn, uint32_t dwFlockID)
 {
+    stDemoTeam* pFlock = RunFlock(dwFlockID);
+    if (!pFlock)
+        return;
+    if (CreatorOf(*pFlock) == conn.dwUser)
+        m_flockCreators.erase(dwFlockID);
     stMemberRemovedGroupUserCmd left;
     left.cmd = protocol::GROUPUSER_CMD;
     left.para = protocol::GROUPUSER_PARA_MEMBER_REMOVED;
     left.dwFlockID = dwFlockID;
     left.dwUserID = conn.dwUser;
+    left.dwVersion = NextFlockVersion(dwFlockID);
     Send(conn, Bytes(left));
+    pFlock->members.erase(std::remove(pFlock->members.begin(), pFlock->members.end(), conn.dwUser), pFlock->members.end());
+    m_flockRuns[dwFlockID].admins.erase(conn.dwUser);
+    TellFlock(*pFlock, Bytes(left));
     Log(Name(conn.dwUser) + " left flock " + std::to_string(dwFlockID));
     std::lock_guard<std::mutex> guard(m_mutex);
     m_deliveries.push_back({conn.dwUser, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED, dwFlockID, 0});

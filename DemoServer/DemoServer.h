@@ -1045,6 +1045,7 @@ private:
 
     mutable std::mutex m_mutex;
     std::map<uint32_t, uint16_t> m_states;  // logged-on users and their own presence
+    std::set<uint32_t> m_loggedOff;         // who logged on in the run and left
     std::vector<stDemoDelivery> m_deliveries;
     unsigned m_nLogonAttempts = 0;
 };

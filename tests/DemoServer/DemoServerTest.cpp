@@ -323,18 +323,35 @@ TEST_F(DemoServerWire, AFlocksDataCountAndMessagesAreAnswered)
               }));
 }
 
-TEST_F(DemoServerWire, LeavingAFlockIsAnsweredToTheLeaverOnly)
+TEST_F(DemoServerWire, LeavingAFlockTakesTheMemberOutForEveryone)
 {
-    CBareClient alice(m_server.GetGatewayPort());
-    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    CBareClient bob(m_server.GetGatewayPort()), carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
     stFlockLeaveGroupUserCmd quit(protocol::GROUPUSER_PARA_QUIT);
     quit.dwFlockID = 99999;
-    alice.Send(quit);
+    bob.Send(quit);
     quit.dwFlockID = 20001;
-    alice.Send(quit);
-    const stMemberRemovedGroupUserCmd left = As<stMemberRemovedGroupUserCmd>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED));
-    EXPECT_EQ(20001u, left.dwFlockID) << "a flock she is no member of is not answered";
-    EXPECT_EQ(10001u, left.dwUserID);
+    bob.Send(quit);
+    const stMemberRemovedGroupUserCmd left = As<stMemberRemovedGroupUserCmd>(bob.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED));
+    EXPECT_EQ(20001u, left.dwFlockID) << "a flock he is no member of is not answered";
+    EXPECT_EQ(10002u, left.dwUserID);
+    const stMemberRemovedGroupUserCmd told = As<stMemberRemovedGroupUserCmd>(carol.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_REMOVED));
+    EXPECT_EQ(10002u, told.dwUserID) << "the others are told";
+    EXPECT_EQ(left.dwVersion, told.dwVersion);
+
+    // Nobody's next logon lists him, nor lists the flock for him.
+    CBareClient alice(m_server.GetGatewayPort()), bobLater(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stRequestFlockMembersGroupUserCmd members;
+    members.dwFlockID = 20001;
+    alice.Send(members);
+    const std::string list = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    ASSERT_GE(list.size(), sizeof(stFlockMembersGroupUserCmd));
+    EXPECT_EQ(2, As<stFlockMembersGroupUserCmd>(list).wCount);
+    const std::vector<std::string> bobsLogon = LogOn(bobLater, "bob", "bob123");
+    EXPECT_TRUE(std::none_of(bobsLogon.begin(), bobsLogon.end(),
+                             [](const std::string& r) { return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_FLOCK_DATA); }));
 }
 
 // A friend's channel is the one he sits in visibly, with its name after
@@ -4232,4 +4249,25 @@ TEST_F(DemoServerWire, FriendGroupsTheirOrderAndTheBlackListComeBackAtTheNextLog
     const std::vector<stListedGroup> expected = {
         {1, "Friends", {}}, {11, "Guild", {}}, {10, "Raid", {10002}}, {3, appWideToAnsi(L"黑名单"), {10003}}};
     EXPECT_EQ(expected, groups);
+}
+
+TEST_F(DemoServerWire, SomeoneWhoLogsOffIsShownOfflineInTheFlocksMemberList)
+{
+    {
+        CBareClient carol(m_server.GetGatewayPort());
+        ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(10003); }));
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    stRequestFlockMembersGroupUserCmd members;
+    members.dwFlockID = 20001;
+    alice.Send(members);
+    const std::string list = alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_MEMBER_LIST);
+    ASSERT_GE(list.size(), sizeof(stFlockMembersGroupUserCmd) + 3 * sizeof(stFlockMemberEntry));
+    for (int i = 0; i < 3; ++i) {
+        const stFlockMemberEntry entry = As<stFlockMemberEntry>(list.substr(sizeof(stFlockMembersGroupUserCmd) + i * sizeof(stFlockMemberEntry)));
+        if (entry.dwUserID == 10003)
+            EXPECT_EQ(IMSTATE_OFFLINE, entry.wState) << "not busy as her data line says for before she came";
+    }
 }
