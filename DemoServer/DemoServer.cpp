@@ -178,8 +178,8 @@ void CDemoServer::WriteClientSetup(const std::wstring& setupFile) const
                  {L"vornaLoginPort", logon},          {L"verifyAddress", L"127.0.0.1"}, {L"verifyPort", verify}};
     for (const auto& key : kKeys)
         ::WritePrivateProfileStringW(L"Server", key.pszKey, key.value.c_str(), setupFile.c_str());
-    if (m_pEmoticons)
-        m_pEmoticons->WriteClientSetup(setupFile);
+    if (m_pWeb)
+        m_pWeb->WriteClientSetup(setupFile);
 }
 
 uint16_t CDemoServer::ShownState(uint32_t dwID) const
@@ -1264,6 +1264,12 @@ void CDemoServer::PassFlockChat(stConnection& from, const stDemoTeam& team, cons
     m_deliveries.push_back({from.dwUser, protocol::GROUPUSER_CMD, static_cast<uint8_t>(out[1]), *it, 0});
 }
 
+bool CDemoServer::IsWorldFlock(uint32_t dwFlockID) const
+{
+    const std::vector<stDemoTeam>& flocks = m_world.Flocks();
+    return std::any_of(flocks.begin(), flocks.end(), [&](const stDemoTeam& f) { return f.dwID == dwFlockID; });
+}
+
 bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
 {
     stSearchFlockByIDGroupUserCmd byNumber;
@@ -1280,11 +1286,12 @@ bool CDemoServer::OnFlockFind(stConnection& conn, const std::string& record)
             if (flock.dwID == byNumber.dwFlockID)
                 found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_SEARCH_BY_TYPE && ReadAs(record, byType)) {
-        // The flocks of the category's item; they all fit the first batch.
+        // The demo's own flocks are of every category, a flock made in the
+        // run of its own; they all fit the first batch.
         head.para = protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT;
         if (byType.dwPage == 0)
             for (const stDemoTeam& flock : m_flocks)
-                if (flock.wKind == byType.wCategory && flock.wSubKind == byType.wItem)
+                if (IsWorldFlock(flock.dwID) || (flock.wKind == byType.wCategory && flock.wSubKind == byType.wItem))
                     found.push_back(&flock);
     } else if (para == protocol::GROUPUSER_PARA_ASK_JOIN_RULE && ReadAs(record, rule)) {
         stReturnFlockVerifyTypeGroupUserCmd answer;
@@ -1369,12 +1376,13 @@ bool CDemoServer::OnChannelFind(stConnection& conn, const std::string& record)
             reply += std::string(reinterpret_cast<const char*>(&pChannel->qwID), sizeof(pChannel->qwID));
     } else if (para == protocol::FIND_VOICE_PARA_CLASSIFIED && ReadAs(record, classified)) {
         // A type asked names the channels of that type (and of its game when
-        // one is asked); they all fit the first page.
+        // one is asked), the demo's own channels being of every type; they
+        // all fit the first page.
         if (classified.wPage == 0 && classified.szKeyword[0])
             holding(classified.szKeyword, sizeof(classified.szKeyword));
         else if (classified.wPage == 0)
             for (const stDemoChannel* pChannel : ChannelsNow())
-                if (IsOfType(*pChannel, classified.byMainType, classified.dwSubType))
+                if (m_world.FindChannel(pChannel->qwID) || IsOfType(*pChannel, classified.byMainType, classified.dwSubType))
                     found.push_back(pChannel);
         stFoundChannelClassifiedHead head;
         head.cmd = protocol::FIND_VOICE_CMD;

@@ -150,7 +150,8 @@
 //   6/95 from a member to the flock's other members logged on, the sender
 //   id set; their text is cut at its NUL, and one without a NUL in its
 //   first 1024 bytes is dropped. The movies, their thumbnails and the
-//   picker page come from the demo's emoticon server (DemoEmoticonServer.h).
+//   picker page come from the demo's web server (DemoWebServer.h), which
+//   also serves the guild management page [Setup] GuildMgrPage names.
 // - 6/8 passes to the flock's other members logged on, the sender id set;
 //   with none of them on, the first other member answers with the same
 //   text (the demo's double of a flock).
@@ -315,7 +316,7 @@
 //   file it does not hold gets 15/5. Files are kept for the run, at most
 //   256 MB in all, the oldest dropped first. Every flock's data (6/24)
 //   allows its members 20 pictures a day.
-#include "DemoServer/DemoEmoticonServer.h"
+#include "DemoServer/DemoWebServer.h"
 #include "DemoServer/DemoTempFileServer.h"
 // - Channel administration (DemoServerChannelBroadcast.cpp,
 //   DemoServerChannelDiscipline.cpp, DemoServerRoomControls.cpp,
@@ -483,11 +484,12 @@ public:
     // The users a channel's black list holds at most.
     static constexpr size_t kBlackListCap = 2;
 
-    // The emoticon server the clients' setups name beside this one; it
+    // The web server the clients' setups name beside this one; it
     // outlives the server.
-    void SetEmoticonServer(const CDemoEmoticonServer& emoticons) { m_pEmoticons = &emoticons; }
+    void SetWebServer(const CDemoWebServer& web) { m_pWeb = &web; }
     // Writes the [Server] keys of a client's imsetup.ini naming this server,
-    // and the [Glimmer] keys of the emoticon server when there is one.
+    // and the [Glimmer] keys and the guild page of the web server when
+    // there is one.
     void WriteClientSetup(const std::wstring& setupFile) const;
 
     // What others see of the user now.
@@ -839,6 +841,8 @@ private:
     std::vector<stDemoTeam> AllFlocksOf(uint32_t dwUser) const;
     // A flock of the world or of this run, or null.
     const stDemoTeam* FindAnyFlock(uint32_t dwFlockID) const;
+    // One of the accounts file's flocks, not one made in the run.
+    bool IsWorldFlock(uint32_t dwFlockID) const;
     stDemoTeam* RunFlock(uint32_t dwFlockID);
     // The flock's management (DemoServerFlockAdmin.cpp): 6/14, 6/16, 6/17,
     // 6/19, 6/29, 6/31 and 6/54; its kept data (DemoServerFlockData.cpp):
@@ -1031,7 +1035,7 @@ private:
     std::vector<stDemoTeam> m_discussions;
     std::map<uint32_t, uint32_t> m_discussionVersions;
     uint16_t m_wVoiceRelayPort = 0;
-    const CDemoEmoticonServer* m_pEmoticons = nullptr;
+    const CDemoWebServer* m_pWeb = nullptr;
     CVoiceRelay* m_pVoiceRelay = nullptr;
     // The rooms the relay was last told: user -> channel and sub-channel.
     std::map<uint32_t, std::pair<uint64_t, uint16_t>> m_voiceRooms;

@@ -18,7 +18,9 @@ bool Holds(const stDemoTeam& team, uint32_t dwUserID)
 // The entries after a head, when the record holds exactly nCount of them.
 bool ReadEntries(const std::string& record, size_t nHead, size_t nCount, std::vector<stDisGrpMemberEntry>& entries)
 {
-    if (nCount > kDisGrpMaxMembers || record.size() != nHead + nCount * sizeof(stDisGrpMemberEntry))
+    // A short record is padded to whole cipher blocks: the count says
+    // where the entries end.
+    if (nCount > kDisGrpMaxMembers || record.size() < nHead + nCount * sizeof(stDisGrpMemberEntry))
         return false;
     entries.resize(nCount);
     if (nCount)

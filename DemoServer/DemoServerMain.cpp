@@ -2,7 +2,7 @@
 // client. Arguments: the accounts file, then optionally the client's
 // imsetup.ini to point at it and the logon, verify, gateway and voice relay
 // ports (0 or missing: ones the system picks). It serves until it is ended.
-#include "DemoServer/DemoEmoticonServer.h"
+#include "DemoServer/DemoWebServer.h"
 #include "DemoServer/DemoServer.h"
 #include "DemoServer/Kit/VoiceRelay.h"
 
@@ -61,13 +61,15 @@ int wmain(int argc, wchar_t** argv)
         fprintf(stderr, "demo server: a port is taken\n");
         return 1;
     }
-    // The magic emoticons' picker page and movies, from the build's magic folder.
-    CDemoEmoticonServer emoticons;
-    if (!emoticons.Start(ProgramFolder() + L"magic\\")) {
-        fprintf(stderr, "demo server: the emoticon server's port is taken\n");
+    // The magic emoticons' picker page and movies, from the build's magic
+    // folder, and the guild management page.
+    CDemoWebServer web;
+    web.ShowGuildsOf(world);
+    if (!web.Start(ProgramFolder() + L"magic\\")) {
+        fprintf(stderr, "demo server: the web server's port is taken\n");
         return 1;
     }
-    server.SetEmoticonServer(emoticons);
+    server.SetWebServer(web);
     if (argc >= 3)
         server.WriteClientSetup(argv[2]);
     PrintLine("logon server 127.0.0.1:" + std::to_string(server.GetLogonPort()) + ", verify server 127.0.0.1:" +
@@ -75,7 +77,8 @@ int wmain(int argc, wchar_t** argv)
     PrintLine("voice relay 127.0.0.1:" + std::to_string(relay.Ports().front()));
     PrintLine("temporary-file server 127.0.0.1:" + std::to_string(server.GetTempFilePort()) + ", files in " +
               appWideToAnsi(server.TempFiles().GetFolder()));
-    PrintLine("emoticon server http://127.0.0.1:" + std::to_string(emoticons.GetPort()) + "/" + CDemoEmoticonServer::kPickerPath);
+    PrintLine("web server http://127.0.0.1:" + std::to_string(web.GetPort()) + "/" + CDemoWebServer::kPickerPath + " and /" +
+              CDemoWebServer::kGuildPath);
     PrintLine("ready");
     for (;;)
         ::Sleep(1000);

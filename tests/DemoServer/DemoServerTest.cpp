@@ -3,7 +3,7 @@
 // messages passed between two users, the own profile asked for and saved,
 // a token logon with the token of the run, and pictures through its
 // temporary-file server, spoken by a bare client on the frame codec.
-#include "DemoServer/DemoEmoticonServer.h"
+#include "DemoServer/DemoWebServer.h"
 #include "DemoServer/DemoServer.h"
 #include "DemoServerLog.h"
 #include "DemoWireClient.h"
@@ -505,15 +505,15 @@ TEST_F(DemoServerWire, FindsFlocksByNumberOrCategoryAndTellsTheirJoinRule)
     byNumber.dwFlockID = 29999;
     alice.Send(byNumber);
     EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SEARCH_RESULT)).wCount);
-    // By category: the flock of no kind is found under none, not under
-    // another.
+    // By category: the demo's flock, of no kind in its data, is found under
+    // every one.
     stSearchFlockByTypeGroupUserCmd byType;
     alice.Send(byType);
     EXPECT_EQ(1, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
     byType.wCategory = 1;
     byType.wItem = 101;
     alice.Send(byType);
-    EXPECT_EQ(0, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
+    EXPECT_EQ(1, As<stSearchFlockResultHead>(alice.Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_SORTED_SEARCH_RESULT)).wCount);
 
     stRequestFlockVerifyTypeGroupUserCmd rule;
     rule.dwFlockID = 20001;
@@ -543,8 +543,8 @@ TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
     EXPECT_EQ(1, As<stFoundChannelListHead>(named).wCount);
     EXPECT_EQ(88002u, As<uint64_t>(named.substr(sizeof(stFoundChannelListHead))));
 
-    // A type names its channels alone (88001 is of type 2, game 202; 88002
-    // of none).
+    // The demo's own channels are of every type and game (88001's data
+    // names type 2, game 202; 88002's none).
     const struct {
         const char* pszKeyword;
         uint8_t byType;
@@ -552,8 +552,8 @@ TEST_F(DemoServerWire, FindsChannelsByIdNameTypeOrKeyword)
         uint16_t wPage;
         uint16_t wCount;
         uint64_t qwFirst;  // 0: not looked at
-    } pages[] = {{"", 0, 0, 0, 2, 0}, {"al", 0, 0, 0, 1, 0}, {"", 0, 0, 1, 0, 0}, {"", 2, 0, 0, 1, 88001},
-                 {"", 2, 202, 0, 1, 88001}, {"", 2, 201, 0, 0, 0}, {"", 1, 0, 0, 0, 0}};
+    } pages[] = {{"", 0, 0, 0, 2, 0}, {"al", 0, 0, 0, 1, 0}, {"", 0, 0, 1, 0, 0}, {"", 2, 0, 0, 2, 88001},
+                 {"", 2, 202, 0, 2, 88001}, {"", 2, 201, 0, 2, 88001}, {"", 1, 0, 0, 2, 88001}};
     for (const auto& page : pages) {
         SCOPED_TRACE(static_cast<int>(page.byType));
         stFindChannelClassifiedUserCmd classified;
@@ -1568,8 +1568,8 @@ TEST_F(DemoServerDiscussions, InvitedPeopleJoinAndTheMembersAreTold)
     ASSERT_FALSE(LogOn(dave, "dave", "dave123").empty());
     // Dave is no member: his invitation of himself is refused.
     dave.Send(Invite(30001, 1, Entries({{10004, 0}})));
-    // Alice invites Dave, Bob (a member already) and an unknown account.
-    alice.Send(Invite(30001, 3, Entries({{10004, 20001}, {10002, 0}, {99999, 0}})));
+    // Alice invites Dave alone: a record short enough to come padded.
+    alice.Send(Invite(30001, 1, Entries({{10004, 20001}})));
     for (CBareClient* pClient : {&alice, &bob}) {
         const std::string added = pClient->Read(protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_ADD);
         ASSERT_GE(added.size(), sizeof(stDiscussAddGroupUserCmd) + 4);
@@ -1588,6 +1588,13 @@ TEST_F(DemoServerDiscussions, InvitedPeopleJoinAndTheMembersAreTold)
     EXPECT_EQ(30001u, whole.dwGroupID);
     EXPECT_EQ(2u, whole.dwVersion);
     EXPECT_EQ((std::vector<uint32_t>{10001, 10002, 10003, 10004}), whole.members);
+
+    // Bob (a member already) and an unknown account join nobody.
+    alice.Send(Invite(30001, 2, Entries({{10002, 0}, {99999, 0}})));
+    alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+    const std::vector<std::string> after = alice.ReadUntil([](const std::string& r) { return Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK); });
+    ASSERT_FALSE(after.empty());
+    EXPECT_TRUE(std::none_of(after.begin(), after.end(), [](const std::string& r) { return Is(r, protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_DISCUSS_ADD); }));
 }
 
 TEST_F(DemoServerWire, TemporaryChatPassesWithItsGroupAndIsAnsweredForSomeoneAway)
@@ -2102,7 +2109,7 @@ TEST_F(DemoServerFlocks, ACreatedFlockIsAnsweredAndKeptForTheRun)
 
 // A category's item finds the flocks of that kind, those created in the
 // run among them, and no other.
-TEST_F(DemoServerFlocks, TheCategoryFindNamesTheFlocksOfItsKind)
+TEST_F(DemoServerFlocks, TheCategoryFindNamesTheDemosFlocksAndThoseMadeOfItsKind)
 {
     CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
     ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
@@ -2112,7 +2119,7 @@ TEST_F(DemoServerFlocks, TheCategoryFindNamesTheFlocksOfItsKind)
     const struct {
         uint16_t wCategory, wItem;
         std::vector<uint32_t> flocks;
-    } kCases[] = {{1, 101, {20001}}, {1, 102, {CDemoServer::kFirstCreatedFlock}}, {2, 101, {}}};
+    } kCases[] = {{1, 101, {20001, 20002}}, {1, 102, {20001, 20002, CDemoServer::kFirstCreatedFlock}}, {2, 101, {20001, 20002}}};
     for (const auto& c : kCases) {
         SCOPED_TRACE(c.wItem);
         stSearchFlockByTypeGroupUserCmd byType;
@@ -2789,13 +2796,17 @@ TEST_F(DemoServerFriends, ARemarkAndTheInlineSignatureAreKeptAndPassedForTheRun)
     EXPECT_EQ("gaming tonight", FieldText(As<stUserBaseInfo>(carolInfos.substr(sizeof(stUserBaseInfoListRelationUserCmd))).szMood));
 }
 
-TEST(DemoEmoticonServer, ServesThePickerPageAndBareMovieNamesOnly)
+TEST(DemoWebServer, ServesThePickerPageBareMovieNamesAndTheGuildPage)
 {
     CTempDir folder;
     WriteWholeFile(folder.File(L"heart.swf"), "GIF89a-movie");
     WriteWholeFile(folder.File(L"heart.gif"), "GIF89a-still");
     WriteWholeFile(folder.File(L"notes.txt"), "secret");
-    CDemoEmoticonServer server;
+    CDemoWorld world;
+    std::string error;
+    ASSERT_TRUE(world.Parse("user 10001 alice alice123 Alice\nchannel 88001 Hall 10001\nguild 88003 R&D 10001\n", error)) << error;
+    CDemoWebServer server;
+    server.ShowGuildsOf(world);
     ASSERT_TRUE(server.Start(folder.Path()));
     const std::string port = std::to_string(server.GetPort());
     const struct {
@@ -2815,6 +2826,12 @@ TEST(DemoEmoticonServer, ServesThePickerPageAndBareMovieNamesOnly)
         {"a drive in the name", "GET /magic/C:heart.swf HTTP/1.1\r\n\r\n", "404", ""},
         {"a movie that is not there", "GET /magic/kiss.swf HTTP/1.1\r\n\r\n", "404", ""},
         {"not a GET", "POST /magic/heart.swf HTTP/1.1\r\n\r\n", "404", ""},
+        {"the guild page of a guild's channel, its name escaped",
+         "GET /guild/manage?channelid=88003&userid=10001&channelname=R&D&power=2&supperflag=0&token=7 HTTP/1.1\r\n\r\n", "200",
+         "<h2>R&amp;D</h2>"},
+        {"its head", "GET /guild/manage?channelid=88003 HTTP/1.1\r\n\r\n", "200", "Alice (10001)"},
+        {"a channel of no guild", "GET /guild/manage?channelid=88001&userid=10001 HTTP/1.1\r\n\r\n", "200",
+         "\xE8\xAF\xA5\xE9\xA2\x91\xE9\x81\x93\xE6\xB2\xA1\xE6\x9C\x89\xE5\x85\xAC\xE4\xBC\x9A"},
     };
     for (const auto& c : kCases) {
         const std::string answer = server.Answer(c.request);

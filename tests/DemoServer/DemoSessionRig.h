@@ -1452,8 +1452,9 @@ protected:
     {
         std::string error;
         ASSERT_TRUE(LoadWorld(error)) << error;
-        ASSERT_TRUE(m_emoticons.Start(BuiltProgramFolder() + L"magic\\"));
-        m_server.SetEmoticonServer(m_emoticons);
+        m_web.ShowGuildsOf(m_world);
+        ASSERT_TRUE(m_web.Start(BuiltProgramFolder() + L"magic\\"));
+        m_server.SetWebServer(m_web);
         ASSERT_TRUE(m_server.Start());
     }
     // Every program fails on a request the client made that went unanswered.
@@ -1744,6 +1745,6 @@ protected:
     std::wstring m_wardenFolder;
     CDemoWorld m_world;
     CDemoServerLog m_log;
-    CDemoEmoticonServer m_emoticons;
+    CDemoWebServer m_web;
     CDemoServer m_server{m_world, m_log.Sink()};
 };

@@ -201,8 +201,8 @@ TEST_F(DemoSession, AliceFindsBobByName)
     EXPECT_TRUE(WaitUntil([&] { return FindDescendant(hFind, IDC_FINDFLOCK_LIST) != nullptr; }));
 
     // "分类查找" with the first category and its default item, 游戏 and
-    // 雾港迷航, the demo flock's: it is listed again.
-    const size_t nFlockFinds = TimesLogged("alice (10001): 1 found flocks sent");
+    // 雾港迷航: the demo's two flocks, of every category.
+    const size_t nFlockFinds = TimesLogged("alice (10001): 2 found flocks sent");
     ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_RETURN, BN_CLICKED), reinterpret_cast<LPARAM>(FindDescendant(hFind, IDC_FIND_RETURN)));
     HWND hByType = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hByType = FindDescendant(hFind, IDC_FINDFLOCK_BY_TYPE)) != nullptr; }));
@@ -210,12 +210,13 @@ TEST_F(DemoSession, AliceFindsBobByName)
     ::SendMessageW(FindDescendant(hFind, IDC_FINDFLOCK_EXACT, false), BM_SETCHECK, BST_UNCHECKED, 0);
     ::PostMessageW(::GetParent(hByType), WM_COMMAND, MAKEWPARAM(IDC_FINDFLOCK_BY_TYPE, BN_CLICKED), reinterpret_cast<LPARAM>(hByType));
     ::PostMessageW(hFind, WM_COMMAND, MAKEWPARAM(IDC_FIND_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(hSearch));
-    EXPECT_TRUE(WaitUntil([&] { return TimesLogged("alice (10001): 1 found flocks sent") > nFlockFinds; })) << ServerLog();
+    EXPECT_TRUE(WaitUntil([&] { return TimesLogged("alice (10001): 2 found flocks sent") > nFlockFinds; })) << ServerLog();
     ::SetWindowPos(hFind, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE);
     MovePointerTo(hFind, -10, -10);
     EXPECT_TRUE(ShowsReference(hFind, L"Alice_finds_flocks_of_the_category"));
 
-    // "频道查找" by type: 音乐 and its default item, 流行, channel 88002's.
+    // "频道查找" by type: 音乐 and its default item, 流行: the demo's two
+    // channels, of every type.
     ::PostMessageW(hFind, WM_SKINTAB_CLICKED, 0, 4);
     HWND hType = nullptr;
     ASSERT_TRUE(WaitUntil([&] { return (hType = FindDescendant(hFind, IDC_FINDCHANNEL_TYPE)) != nullptr; }));

@@ -1,13 +1,17 @@
-#include "DemoServer/DemoEmoticonServer.h"
+#include "DemoServer/DemoWebServer.h"
 
+#include "DemoServer/DemoWorld.h"
+#include "WySystem/StringConv.h"
 
 #include <winsock2.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
-const char CDemoEmoticonServer::kPickerPath[] = "animation/animation.action";
+const char CDemoWebServer::kPickerPath[] = "animation/animation.action";
+const char CDemoWebServer::kGuildPath[] = "guild/manage";
 
 namespace {
 const size_t kMaxRequestBytes = 4096;
@@ -55,6 +59,45 @@ std::string RequestPath(const std::string& request)
     return path.substr(0, path.find('?'));
 }
 
+// The request's query, without the "?", empty without one.
+std::string RequestQuery(const std::string& request)
+{
+    if (request.compare(0, 4, "GET ") != 0)
+        return std::string();
+    const std::string target = request.substr(4, request.find_first_of(" \r\n", 4) - 4);
+    const size_t nQuery = target.find('?');
+    return nQuery == std::string::npos ? std::string() : target.substr(nQuery + 1);
+}
+
+// The number a query's key names, 0 when it names none.
+uint64_t QueryNumber(const std::string& query, const std::string& key)
+{
+    for (size_t nAt = 0; nAt < query.size();) {
+        const size_t nEnd = std::min(query.find('&', nAt), query.size());
+        const std::string pair = query.substr(nAt, nEnd - nAt);
+        if (pair.compare(0, key.size() + 1, key + "=") == 0)
+            return _strtoui64(pair.c_str() + key.size() + 1, nullptr, 10);
+        nAt = nEnd + 1;
+    }
+    return 0;
+}
+
+// Text of the system code page as HTML in UTF-8, its markup characters escaped.
+std::string HtmlText(const std::string& ansi)
+{
+    std::string out;
+    for (char c : appWideToAnsi(appAnsiToWide(ansi), CP_UTF8)) {
+        switch (c) {
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '&': out += "&amp;"; break;
+        case '"': out += "&quot;"; break;
+        default: out += c;
+        }
+    }
+    return out;
+}
+
 // A plain file name of the folder: no separator, no drive, no "..".
 bool IsBareMovieName(const std::string& name)
 {
@@ -63,12 +106,12 @@ bool IsBareMovieName(const std::string& name)
 }
 } // namespace
 
-CDemoEmoticonServer::~CDemoEmoticonServer()
+CDemoWebServer::~CDemoWebServer()
 {
     Stop();
 }
 
-bool CDemoEmoticonServer::Start(const std::wstring& magicFolder, uint16_t wPort)
+bool CDemoWebServer::Start(const std::wstring& magicFolder, uint16_t wPort)
 {
     m_folder = magicFolder;
     if (!m_listener.Open(wPort, 16))
@@ -77,7 +120,7 @@ bool CDemoEmoticonServer::Start(const std::wstring& magicFolder, uint16_t wPort)
     return true;
 }
 
-void CDemoEmoticonServer::Stop()
+void CDemoWebServer::Stop()
 {
     m_bStop = true;
     if (m_thread.joinable())
@@ -85,15 +128,17 @@ void CDemoEmoticonServer::Stop()
     m_listener.Close();
 }
 
-void CDemoEmoticonServer::WriteClientSetup(const std::wstring& setupFile) const
+void CDemoWebServer::WriteClientSetup(const std::wstring& setupFile) const
 {
     ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerServerIP", L"127.0.0.1", setupFile.c_str());
     ::WritePrivateProfileStringW(L"Glimmer", L"GlimmerPort", std::to_wstring(GetPort()).c_str(), setupFile.c_str());
     // A received emoticon plays only from a host of this list.
     ::WritePrivateProfileStringW(L"Setup", L"FlashHosts", L"127.0.0.1", setupFile.c_str());
+    const std::wstring guildPage = L"http://127.0.0.1:" + std::to_wstring(GetPort()) + L"/" + appAnsiToWide(kGuildPath);
+    ::WritePrivateProfileStringW(L"Setup", L"GuildMgrPage", guildPage.c_str(), setupFile.c_str());
 }
 
-void CDemoEmoticonServer::Run()
+void CDemoWebServer::Run()
 {
     while (!m_bStop) {
         fd_set readable;
@@ -129,11 +174,13 @@ void CDemoEmoticonServer::Run()
     }
 }
 
-std::string CDemoEmoticonServer::Answer(const std::string& request) const
+std::string CDemoWebServer::Answer(const std::string& request) const
 {
     const std::string path = RequestPath(request);
     if (path == kPickerPath)
         return Response("200 OK", "text/html; charset=utf-8", PickerPage());
+    if (path == kGuildPath)
+        return Response("200 OK", "text/html; charset=utf-8", GuildPage(RequestQuery(request)));
     const std::string kMagic = "magic/";
     if (path.compare(0, kMagic.size(), kMagic) != 0 || !IsBareMovieName(path.substr(kMagic.size())))
         return NotFound();
@@ -149,7 +196,7 @@ std::string CDemoEmoticonServer::Answer(const std::string& request) const
     return Response("200 OK", EndsWith(name, ".gif") ? "image/gif" : "application/x-shockwave-flash", body);
 }
 
-std::string CDemoEmoticonServer::PickerPage() const
+std::string CDemoWebServer::PickerPage() const
 {
     const std::string base = "http://127.0.0.1:" + std::to_string(GetPort()) + "/magic/";
     std::string page = "<html><head><meta charset=\"utf-8\"><title>magic</title></head><body>";
@@ -159,5 +206,22 @@ std::string CDemoEmoticonServer::PickerPage() const
         page += "<a href=\"" + movie + "','" + still + "','0','" + emoticon.pszName + "'\"><img src=\"" + still +
                 "\" width=\"40\" height=\"40\"></a> ";
     }
+    return page + "</body></html>";
+}
+
+// The page the channel window's guild management opens: the guild whose
+// own channel the query names, with its head, or word that it has none.
+std::string CDemoWebServer::GuildPage(const std::string& query) const
+{
+    const uint64_t qwChannelID = QueryNumber(query, "channelid");
+    const stDemoChannel* pChannel = m_pWorld ? m_pWorld->FindChannel(qwChannelID) : nullptr;
+    std::string page = "<html><head><meta charset=\"utf-8\"><title>guild</title></head><body>";
+    if (!pChannel || !pChannel->bGuild)
+        return page + "<p>\xE8\xAF\xA5\xE9\xA2\x91\xE9\x81\x93\xE6\xB2\xA1\xE6\x9C\x89\xE5\x85\xAC\xE4\xBC\x9A</p></body></html>";  // 该频道没有公会
+    const stDemoUser* pHead = m_pWorld->Find(pChannel->dwOwner);
+    page += "<h2>" + HtmlText(pChannel->name) + "</h2>";
+    page += "<p>\xE5\x85\xAC\xE4\xBC\x9A\xE9\xA2\x91\xE9\x81\x93 " + std::to_string(pChannel->qwID) + "</p>";  // 公会频道
+    if (pHead)
+        page += "<p>\xE4\xBC\x9A\xE9\x95\xBF " + HtmlText(pHead->nickName) + " (" + std::to_string(pHead->dwID) + ")</p>";  // 会长
     return page + "</body></html>";
 }
