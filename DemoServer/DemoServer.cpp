@@ -279,6 +279,13 @@ void CDemoServer::Drop(stConnection& conn)
     Log(Name(conn.dwUser) + " left");
     const uint32_t dwUser = conn.dwUser;
     conn.dwUser = 0;
+    const auto session = m_sessions.find(dwUser);
+    if (session != m_sessions.end()) {
+        std::lock_guard<std::mutex> guard(m_mutex);
+        const auto state = m_states.find(dwUser);
+        if (state != m_states.end())
+            session->second.wState = state->second;
+    }
     LeaveChannel(dwUser);
     SetPresence(dwUser, IMSTATE_OFFLINE);
     std::lock_guard<std::mutex> guard(m_mutex);
@@ -401,12 +408,15 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
         stGatewayLogonCmd logon;
         stTokenGatewayNumberCmd number;
         stTokenGatewayKestrinCmd kestrin;
+        stReconnectCmd reconnect;
         if (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_LOGON && ReadAs(record, logon))
-            OnGatewayLogon(conn, logon.dwGatewayTicket, logon.wState);
+            OnGatewayLogon(conn, logon.dwGatewayTicket, logon.wState, logon.dwSessionValue);
         else if (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_GATEWAY_NUMBER && ReadAs(record, number))
-            OnGatewayLogon(conn, number.dwVerifyTicket, number.client.wState);
+            OnGatewayLogon(conn, number.dwVerifyTicket, number.client.wState, 0);
         else if (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_GATEWAY_KESTRIN && ReadAs(record, kestrin))
-            OnGatewayLogon(conn, kestrin.dwVerifyTicket, kestrin.client.wState);
+            OnGatewayLogon(conn, kestrin.dwVerifyTicket, kestrin.client.wState, 0);
+        else if (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_RECONNECT && ReadAs(record, reconnect))
+            OnReconnect(conn, reconnect);
         return;
     }
     stChangeStateMainCharCmd state;
@@ -555,7 +565,7 @@ CDemoServer::stProfile& CDemoServer::ProfileOf(uint32_t dwUser)
     return profile;
 }
 
-void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState)
+void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState, uint32_t dwSessionValue)
 {
     auto it = m_tickets.find(dwTicket);
     if (it == m_tickets.end()) {
@@ -564,15 +574,11 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     }
     const stPendingGateway pending = it->second;
     m_tickets.erase(it);
-    // A newer logon of the account puts the older one out.
-    if (stConnection* pOld = ConnectionOf(pending.dwUser)) {
-        Log(Name(pending.dwUser) + " logged on again: the older connection is put out");
-        stNullUserCmd kicked(protocol::LOGON_CMD, protocol::LOGON_PARA_KICKED);
-        Send(*pOld, Bytes(kicked));
-        Drop(*pOld);
-        pOld->bClosed = true;
-    }
+    PutOutOlderConnection(pending.dwUser);
     memcpy(conn.sessionKey, pending.sessionKey, sizeof(conn.sessionKey));
+    stSession& session = m_sessions[pending.dwUser];
+    session.dwSessionValue = dwSessionValue;
+    memcpy(session.key, pending.sessionKey, sizeof(session.key));
     Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT, 0));
     conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
     conn.dwUser = pending.dwUser;
@@ -591,6 +597,39 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
         Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendWaitingNotices(conn);
     ApplyRenumbers(conn.dwUser);
+}
+
+// A newer logon of the account puts the older one out.
+void CDemoServer::PutOutOlderConnection(uint32_t dwUser)
+{
+    stConnection* pOld = ConnectionOf(dwUser);
+    if (!pOld)
+        return;
+    Log(Name(dwUser) + " logged on again: the older connection is put out");
+    stNullUserCmd kicked(protocol::LOGON_CMD, protocol::LOGON_PARA_KICKED);
+    Send(*pOld, Bytes(kicked));
+    Drop(*pOld);
+    pOld->bClosed = true;
+}
+
+// A client whose connection broke while online comes back on a new one with
+// the session of its logon: accepted under RC5, then DES both ways under
+// that logon's key, at the presence he had.
+void CDemoServer::OnReconnect(stConnection& conn, const stReconnectCmd& reconnect)
+{
+    const auto it = m_sessions.find(reconnect.dwUserID);
+    if (it == m_sessions.end() || it->second.dwSessionValue != reconnect.dwSessionValue) {
+        Log("a background reconnection of " + std::to_string(reconnect.dwUserID) + " refused: not a session of this run");
+        return Send(conn, Bytes(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_RECONNECT_REFUSED)));
+    }
+    PutOutOlderConnection(reconnect.dwUserID);
+    Send(conn, Bytes(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_RECONNECT_OK)));
+    memcpy(conn.sessionKey, it->second.key, sizeof(conn.sessionKey));
+    conn.sendSpec = stFrameCipherSpec::Des(conn.sessionKey);
+    conn.receiveSpec = stFrameCipherSpec::Des(conn.sessionKey);
+    conn.dwUser = reconnect.dwUserID;
+    Log(Name(conn.dwUser) + " is back after a broken connection");
+    SetPresence(conn.dwUser, it->second.wState);
 }
 
 void CDemoServer::SendWaitingNotices(stConnection& conn)

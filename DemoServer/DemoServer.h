@@ -25,8 +25,16 @@
 //   online). Others see invisible as offline, and a 5/8 goes to the friends
 //   logged on only when what they see changes, a 6/38 then to the other
 //   members logged on of each of his flocks. An account nobody uses shows
-//   the presence of its data line.
+//   the presence of its data line; one who logged on in the run and left
+//   shows offline.
 // - A newer logon of an account puts the older connection out with 104/9.
+// - A client whose connection broke comes back on a new one with 104/17
+//   and the session value of its logon: 104/18 under RC5, then DES both
+//   ways under that logon's key, at the presence he had; any other session
+//   gets 104/19.
+// - Sending never waits for a client: what his socket does not take waits
+//   in his connection's own queue, and past 4 MiB unread he is dropped.
+//   A connection that has not logged on 30 s after it came is closed.
 // - The gateway's result is followed by the server's clock (2/1), so that
 //   messages carry real times and the history keeps them.
 // - 5/41, the channel a friend sits in, is answered with 5/46 naming the
@@ -408,6 +416,7 @@
 //   him is answered 26/3 with power 1 and a token of the run; anyone else's
 //   26/4 is logged.
 #include "DemoServer/DemoWorld.h"
+#include "IMBaseLib/CharBase.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -561,7 +570,7 @@ private:
     void OnGateway(stConnection& conn, const std::string& record);
     void OnPasswordLogon(stConnection& conn, const std::string& account, const uint8_t* pPasswordField);
     void OnTokenLogon(stConnection& conn, const std::string& account, uint32_t dwToken);
-    void OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState);
+    void OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState, uint32_t dwSessionValue);
     void SendLogonData(stConnection& conn);
     void SendWaitingNotices(stConnection& conn);
     void SetPresence(uint32_t dwUser, uint16_t wState);
@@ -935,6 +944,8 @@ private:
     void CountLogonAttempt();
     // Names the gateway with a fresh key; the ticket to log on there with.
     uint32_t OpenGateway(uint32_t dwUser, stGatewayInfo& gateway);
+    void PutOutOlderConnection(uint32_t dwUser);
+    void OnReconnect(stConnection& conn, const stReconnectCmd& reconnect);
     stConnection* ConnectionOf(uint32_t dwUser);
     void Send(stConnection& conn, const std::string& record);
     void Log(const std::string& line) const;
@@ -952,6 +963,16 @@ private:
     // Server thread only.
     std::vector<std::unique_ptr<stConnection>> m_connections;
     std::map<uint32_t, stPendingGateway> m_tickets;
+    // The logon of each user who logged on in the run, for a background
+    // reconnection: its session value and key, and his presence when his
+    // connection last broke.
+    struct stSession {
+        uint32_t dwSessionValue = 0;
+        uint8_t key[8] = {};
+        uint16_t wState = IMSTATE_ONLINE;
+        ~stSession() { SecureZeroMemory(key, sizeof(key)); }
+    };
+    std::map<uint32_t, stSession> m_sessions;
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
     std::map<uint32_t, stProfile> m_profiles;
     std::map<uint32_t, std::string> m_notes;  // user -> the kept note, 8-bit

@@ -133,6 +133,11 @@ int CFrameDecoder::Feed(const void* pChunk, uint32_t nLen)
     int result = 0;
     for (;;) {
         if (!m_bInFrame) {
+            // A frame's cipher is asked for once its first bytes are here:
+            // the records before it, handled after this call returns, may
+            // change it.
+            if (PlainBytes() == 0 && RawBytes() < protocol::kBlockSize)
+                break;
             m_spec = m_pSink->GetReceiveCipher();
             m_bInFrame = true;
         }

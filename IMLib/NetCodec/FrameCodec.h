@@ -31,8 +31,9 @@ private:
 class IFrameSink {
 public:
     virtual ~IFrameSink() = default;
-    // The cipher of the frame that begins now. Asked once per frame, so a
-    // switch takes effect at the next frame, even inside one chunk.
+    // The cipher of the frame that begins now. Asked once per frame, when
+    // its first bytes have come, so a switch takes effect at the next frame,
+    // made inside one chunk or after it.
     virtual stFrameCipherSpec GetReceiveCipher() = 0;
     // One whole command: inflated, or as sent with its padding (up to 7 bytes
     // more than the record). The bytes are valid during the call only.

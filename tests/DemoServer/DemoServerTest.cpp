@@ -4288,3 +4288,39 @@ TEST_F(DemoServerWire, SomeoneWhoLogsOffIsShownOfflineInTheFlocksMemberList)
             EXPECT_EQ(IMSTATE_OFFLINE, entry.wState) << "not busy as her data line says for before she came";
     }
 }
+
+TEST_F(DemoServerTraffic, AClientWhoseConnectionBrokeComesBackWithItsSession)
+{
+    CBareClient logon(m_server.GetLogonPort());
+    const stLogonOKCmd ok = As<stLogonOKCmd>(PasswordLogon(logon, "carol", "carol123"));
+    ASSERT_EQ(protocol::LOGON_PARA_OK, ok.para);
+    const uint8_t* pKey = ok.gateway.keyBlock + ok.gateway.byKeyOffset;
+    {
+        CBareClient gateway(m_server.GetGatewayPort());
+        gateway.UseDesAfterAcceptance(pKey);
+        stGatewayLogonCmd cmd;
+        cmd.dwGatewayTicket = ok.dwGatewayTicket;
+        cmd.dwSessionValue = ok.dwSessionValue;
+        cmd.wState = IMSTATE_BUSY;
+        gateway.Send(cmd);
+        ASSERT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(10003); }));
+
+    CBareClient stranger(m_server.GetGatewayPort());
+    stReconnectCmd reconnect;
+    reconnect.dwUserID = 10003;
+    reconnect.dwSessionValue = ok.dwSessionValue + 1;
+    stranger.Send(reconnect);
+    EXPECT_FALSE(stranger.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_RECONNECT_REFUSED).empty()) << "another session";
+
+    CBareClient back(m_server.GetGatewayPort());
+    back.UseDesAfterAcceptance(pKey);
+    reconnect.dwSessionValue = ok.dwSessionValue;
+    back.Send(reconnect);
+    ASSERT_FALSE(back.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_RECONNECT_OK).empty());
+    back.SendUnderDes();
+    back.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+    EXPECT_FALSE(back.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty()) << "served under DES";
+    EXPECT_EQ(IMSTATE_BUSY, m_server.ShownState(10003)) << "at the presence she had";
+}

@@ -74,7 +74,8 @@ public:
     void OnCommand(const uint8_t* pCmd, uint32_t nLen) override
     {
         m_inbox.emplace_back(reinterpret_cast<const char*>(pCmd), nLen);
-        if (Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT) && pCmd[6] == 0)
+        if ((Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT) && pCmd[6] == 0) ||
+            Is(m_inbox.back(), protocol::LOGON_CMD, protocol::LOGON_PARA_RECONNECT_OK))
             m_receive = m_des;
     }
 

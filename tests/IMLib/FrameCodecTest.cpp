@@ -237,7 +237,21 @@ TEST(FrameDecoder, FrameInProgressKeepsTheCipherItBeganWith)
     ASSERT_EQ(0, decoder.Feed(frame.data() + 16, static_cast<uint32_t>(frame.size() - 16)));
     ASSERT_EQ(1u, sink.m_commands.size());
     EXPECT_EQ(Record(200), sink.m_commands[0]);
-    EXPECT_EQ(2, sink.m_nCipherAsks);
+    EXPECT_EQ(1, sink.m_nCipherAsks) << "the next frame's cipher is not asked before its bytes come";
+}
+
+// A server handles what a chunk brought after the decoder returns: a switch
+// it makes then is the cipher of the next frame.
+TEST(FrameDecoder, ASwitchMadeBetweenChunksTakesTheNextFrame)
+{
+    CRecordingSink sink;
+    CFrameDecoder decoder(&sink);
+    const Bytes first = Frame(Record(14, 104, 17)), second = Frame(Record(10, 3, 15), stFrameCipherSpec::Des(kSessionKey));
+    ASSERT_EQ(0, decoder.Feed(first.data(), static_cast<uint32_t>(first.size())));
+    sink.m_spec = stFrameCipherSpec::Des(kSessionKey);
+    ASSERT_EQ(0, decoder.Feed(second.data(), static_cast<uint32_t>(second.size())));
+    ASSERT_EQ(2u, sink.m_commands.size());
+    EXPECT_EQ(Padded(Record(10, 3, 15)), sink.m_commands[1]);
 }
 
 TEST(FrameDecoder, SkipsEmptyHeadersAndStreamsThatInflateToNothing)
