@@ -10,6 +10,7 @@
 #include "WySystem/Zip.h"
 
 #include <algorithm>
+#include <climits>
 
 namespace {
 const int kFetchAttempts = 4;
@@ -42,6 +43,14 @@ bool DigestMatches(const std::wstring& file, const FileDigest& digest)
     FileDigest actual{};
     return DigestOfFile(file, actual) && actual == digest;
 }
+
+// The longest raw DEFLATE stream of nSize bytes, stored blocks and all,
+// with room for the short tail a publisher's packer may leave after it.
+long MaxPackedBytes(int64_t nSize)
+{
+    const int64_t kTail = 4096;
+    return static_cast<long>(std::min<int64_t>(nSize + nSize / 1024 + kTail, LONG_MAX));
+}
 } // namespace
 
 CDownloadBase::CDownloadBase() = default;
@@ -64,7 +73,13 @@ bool CDownloadBase::IsValidFile(int64_t nSize, const std::wstring& file, const F
     return DigestMatches(file, digest);
 }
 
-bool CDownloadBase::FetchWithRetries(const std::string& address, const std::wstring& file)
+bool CDownloadBase::GetBounded(const std::string& object, Stream* pOut, long nMaxBody)
+{
+    m_http.SetMaxLength(nMaxBody);
+    return m_http.Get2(object.c_str(), pOut, -1, 1) != 0;
+}
+
+bool CDownloadBase::FetchWithRetries(const std::string& address, const std::wstring& file, long nMaxBody)
 {
     for (int nAttempt = 0; nAttempt < kFetchAttempts; ++nAttempt) {
         FileStream out;
@@ -73,7 +88,7 @@ bool CDownloadBase::FetchWithRetries(const std::string& address, const std::wstr
             return false;
         }
         try {
-            if (m_http.Get2(address.c_str(), &out, -1, 1)) {
+            if (GetBounded(address, &out, nMaxBody)) {
                 out.close();
                 return true;
             }
@@ -137,11 +152,21 @@ bool CDownloadBase::DownloadFile(const std::string& path, const std::wstring& fi
         RenewerLog(L"Download address too long: " + Wide(address) + L"\n");
         return false;
     }
-    if (!FetchWithRetries(address, dl))
+    const int64_t nMaxSize = nSize < 0 ? kMaxListBytes : nSize;
+    if (!FetchWithRetries(address, dl, MaxPackedBytes(nMaxSize)))
         return false;
 
-    if (CZipFacade::uncompressStream(dl.c_str(), tmp.c_str()) != CZipFacade::StreamError_None) {
-        RenewerLog(L"解压缩文件失败\t" + dl + L" -> " + tmp + L"\n");
+    const CZipFacade::enumStreamError eInflated =
+        CZipFacade::uncompressStream(dl.c_str(), tmp.c_str(), static_cast<uint64_t>(nMaxSize));
+    if (eInflated != CZipFacade::StreamError_None) {
+        // More than the list names is not the file it names.
+        if (eInflated == CZipFacade::StreamError_TooLarge) {
+            RenewerLog(L"The update could not be verified: " + tmp + L" unpacks to more than " +
+                       std::to_wstring(nMaxSize) + L" bytes\n");
+            m_bDigestRefused = true;
+        } else {
+            RenewerLog(L"解压缩文件失败\t" + dl + L" -> " + tmp + L"\n");
+        }
         DeleteFileIfAny(dl);
         DeleteFileIfAny(tmp);
         return false;

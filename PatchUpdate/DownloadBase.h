@@ -22,9 +22,17 @@ public:
 
     virtual void SetEventHandler(IRenewerEventHandler* pHandler) { m_pEventHandler = pHandler; }
 
+    // A list (the product list, the file list, their signatures) is never
+    // taken larger than this, packed or not.
+    static const long kMaxListBytes = 16 << 20;
+
     // Fetches relative path P (of the file list) into the local file F.
-    // nSize -1: no length check; pDigest null: the digest is not compared
-    // (the file list itself). Sets downloaded when F is there and verified.
+    // nSize -1: no length check, and F is a list of at most kMaxListBytes;
+    // pDigest null: the digest is not compared (the file list itself). The
+    // download stops once its body passes what nSize bytes can take packed,
+    // and the inflation once it passes nSize bytes (not the file listed):
+    // both fail the download.
+    // Sets downloaded when F is there and verified.
     bool DownloadFile(const std::string& path, const std::wstring& file, int64_t nSize, const FileDigest* pDigest,
                       uint8_t& downloaded);
     // The file has length nSize (-1: any) and those digests; an empty file
@@ -41,13 +49,17 @@ public:
 
 protected:
     // At most four attempts, one after the other, each into a new file.
-    bool FetchWithRetries(const std::string& address, const std::wstring& file);
+    bool FetchWithRetries(const std::string& address, const std::wstring& file, long nMaxBody);
+    // Get2 (no known length, errors raised) of a body of at most nMaxBody
+    // bytes: every fetch of the updater goes through here.
+    bool GetBounded(const std::string& object, Stream* pOut, long nMaxBody);
 
     CHttpFile m_http;
     IRenewerEventHandler* m_pEventHandler = nullptr;
     std::string m_strProductPath;
     // The relative path being fetched, for the progress reports.
     std::string m_strCurrentFile;
-    // The last DownloadFile failed on the digest, not on the transfer.
+    // The last DownloadFile failed on the digest or the size, not on the
+    // transfer.
     bool m_bDigestRefused = false;
 };

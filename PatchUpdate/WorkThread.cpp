@@ -194,7 +194,7 @@ bool CWorkThread::FetchList(const std::string& object, const std::wstring& file,
         return false;
     }
     try {
-        bool bOk = m_http.Get2(object.c_str(), &out, -1, 1) != 0;
+        bool bOk = GetBounded(object, &out, kMaxListBytes);
         out.close();
         RenewerLog(std::wstring(L"Download ") + pszName + (bOk ? L" success! \n" : L" false! \n"));
         return bOk;

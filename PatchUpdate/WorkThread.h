@@ -48,7 +48,8 @@ private:
     void Run();
     bool ChoosePatchServer();
     bool DownloadProductList(const PatchServerEntry& entry);
-    // Fetches a list uncompressed into file; name is for the log.
+    // Fetches a list uncompressed into file, at most kMaxListBytes; name is
+    // for the log.
     bool FetchList(const std::string& object, const std::wstring& file, const wchar_t* pszName);
     // Fetches "<object>.sig" into "<file>.sig"; none is left when it fails.
     void FetchSignature(const std::string& listObject, const std::wstring& listFile);

@@ -4,6 +4,7 @@
 #include "WySystem/Stream.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,6 +144,13 @@ int CHttpFile::Get2(const char* pszObject, Stream* pStream, int nKnownLength, in
     }
     if (nLength == nKnownLength)
         return 1;
+    if (nLength > m_nMaxLength) {
+        request.Reset();
+        WriteLog(L"HTTP 文件过大！\n");
+        if (nReport)
+            ReportError(appWideToAnsi(L"HTTP 文件过大。").c_str(), 0);
+        return 0;
+    }
     return Download(request, static_cast<int>(nLength), pStream, nReport) ? 1 : 0;
 }
 
@@ -179,9 +187,18 @@ bool CHttpFile::Download(CInternetHandle& request, int nTotal, Stream* pStream, 
                 ReportError(szText, 0);
             return false;
         }
-        pStream->write(t_readBuffer, dwRead);
-        nRemaining -= static_cast<int>(dwRead);
-        nReceived += static_cast<int>(dwRead);
+        // A server that sends more than it named gets no more written.
+        const DWORD dwTake = std::min<DWORD>(dwRead, static_cast<DWORD>(nRemaining));
+        uint32_t nWritten = 0;
+        if (!pStream->write(t_readBuffer, dwTake, &nWritten) || nWritten != dwTake) {
+            request.Reset();
+            if (nReport)
+                ReportError(appWideToAnsi(L"写入文件失败。").c_str(), 0);
+            WriteLog(L"Get2_Imp写入文件失败！\n");
+            return false;
+        }
+        nRemaining -= static_cast<int>(dwTake);
+        nReceived += static_cast<int>(dwTake);
         if (++nReads % kProgressEvery == 0 && m_pEventHandle)
             m_pEventHandle->OnProgress(0, nReceived);
     }

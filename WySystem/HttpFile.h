@@ -6,6 +6,7 @@
 #include <wininet.h>
 
 #include <atomic>
+#include <climits>
 
 class Stream;
 
@@ -55,6 +56,10 @@ public:
     // the system (a certificate it does not trust fails the request).
     void SetSecure(bool bSecure) { m_bSecure = bSecure; }
     void SetForceExit(bool bForceExit) { m_bForceExit = bForceExit; }
+    // Requests from now on refuse a body whose length is over nMaxLength
+    // before a byte of it is read ("HTTP 文件过大。"); no byte past the
+    // length the server named is taken either.
+    void SetMaxLength(long nMaxLength) { m_nMaxLength = nMaxLength; }
     const char* GetLastFile() const { return m_szLastFile; }
     DWORD GetLastError() const { return m_dwLastError; }
     DWORD GetLastStatusCode() const { return m_dwLastStatusCode; }
@@ -76,6 +81,7 @@ private:
     IHttpEventHandle* m_pEventHandle;
     std::atomic<bool> m_bForceExit;
     bool m_bSecure = false;
+    long m_nMaxLength = LONG_MAX;
     DWORD m_dwLastError;
     DWORD m_dwLastStatusCode;
     char m_szResponseInfo[256];

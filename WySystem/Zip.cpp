@@ -144,7 +144,7 @@ int CZipFacade::compressStream(const void* pSource, uint32_t nLength, Stream* pO
     }
 }
 
-int CZipFacade::uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize)
+int CZipFacade::uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize, uint64_t nMaxOut)
 {
     if (!pIn || !pOut)
         return Z_STREAM_ERROR;
@@ -155,6 +155,7 @@ int CZipFacade::uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize)
         return inflater.InitResult();
     z_stream& z = inflater.Z();
     bool bEnded = false;
+    uint64_t nWritten = 0;
     while (!bEnded && nSize > 0) {
         uint32_t nPiece = std::min(nSize, kUncompressInSize);
         uint32_t nRead = 0;
@@ -172,8 +173,12 @@ int CZipFacade::uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize)
                 return Z_DATA_ERROR;
             if (nResult != Z_OK && nResult != Z_STREAM_END && nResult != Z_BUF_ERROR)
                 return nResult;
-            if (!WriteAll(pOut, t_uncompressOut, kUncompressOutSize - z.avail_out))
+            const uint32_t nProduced = kUncompressOutSize - z.avail_out;
+            // A piece that would pass the limit is never written: a small
+            // packed file can stand for gigabytes.
+            if (nProduced > nMaxOut - nWritten || !WriteAll(pOut, t_uncompressOut, nProduced))
                 return Z_BUF_ERROR;
+            nWritten += nProduced;
             bEnded = nResult == Z_STREAM_END;
             if (nResult == Z_BUF_ERROR)
                 break;  // this piece is used up
@@ -204,7 +209,8 @@ CZipFacade::enumStreamError CZipFacade::compressStream(const wchar_t* pszSource,
     return StreamError_None;
 }
 
-CZipFacade::enumStreamError CZipFacade::uncompressStream(const wchar_t* pszSource, const wchar_t* pszDest)
+CZipFacade::enumStreamError CZipFacade::uncompressStream(const wchar_t* pszSource, const wchar_t* pszDest,
+                                                         uint64_t nMaxOut)
 {
     FileStream source;
     if (!pszSource || !source.open(pszSource, FileStream::Read))
@@ -212,7 +218,11 @@ CZipFacade::enumStreamError CZipFacade::uncompressStream(const wchar_t* pszSourc
     FileStream dest;
     if (!pszDest || !dest.open(pszDest, FileStream::Write))
         return StreamError_OpenTarget;
-    if (uncompressStream(&source, &dest, 0xFFFFFFFF) != Z_OK || !dest.flush())
+    const int nResult = uncompressStream(&source, &dest, 0xFFFFFFFF, nMaxOut);
+    // A write the file refused leaves it in error; the limit does not.
+    if (nResult == Z_BUF_ERROR && dest.getStatus() == Stream::StreamOk)
+        return StreamError_TooLarge;
+    if (nResult != Z_OK || !dest.flush())
         return StreamError_Zip;
     return StreamError_None;
 }

@@ -15,6 +15,7 @@ public:
         StreamError_OpenSource = 1,
         StreamError_OpenTarget = 2,
         StreamError_Zip = 3,
+        StreamError_TooLarge = 4,
     };
 
     // The whole source in one pass; *pDestLen is the room in and the bytes
@@ -30,10 +31,13 @@ public:
     // Unpacks nSize bytes of pIn (0xFFFFFFFF: its whole size) into pOut and
     // stops at the end of the packed data. Input that ends before the packed
     // data does is Z_DATA_ERROR, a failed read Z_ERRNO, a refused write
-    // Z_BUF_ERROR.
-    static int uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize);
+    // Z_BUF_ERROR. At most nMaxOut bytes are written: data that unpacks to
+    // more is Z_BUF_ERROR as soon as the next piece would pass the limit.
+    static int uncompressStream(Stream* pIn, Stream* pOut, uint32_t nSize, uint64_t nMaxOut);
 
-    // File to file; the destination is created or emptied.
+    // File to file; the destination is created or emptied. The unpacked file
+    // holds at most nMaxOut bytes: data that unpacks to more is
+    // StreamError_TooLarge.
     static enumStreamError compressStream(const wchar_t* pszSource, const wchar_t* pszDest);
-    static enumStreamError uncompressStream(const wchar_t* pszSource, const wchar_t* pszDest);
+    static enumStreamError uncompressStream(const wchar_t* pszSource, const wchar_t* pszDest, uint64_t nMaxOut);
 };

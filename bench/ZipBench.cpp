@@ -154,7 +154,7 @@ bench::Register g_streamUnpack(kStreamUnpack, [](long rounds) {
         MemStream in(static_cast<uint32_t>(g_packed.size()), const_cast<unsigned char*>(g_packed.data()), true, false,
                      false);
         MemStream out(static_cast<uint32_t>(g_back.size()), g_back.data(), false, true, false);
-        CZipFacade::uncompressStream(&in, &out, 0xFFFFFFFF);
+        CZipFacade::uncompressStream(&in, &out, 0xFFFFFFFF, g_back.size());
     }
 }, kBytes);
 const char kZlibUnpackPieces[] = "zlib inflate 1 MiB in 4 KiB pieces";

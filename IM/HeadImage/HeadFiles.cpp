@@ -36,7 +36,10 @@ bool InflateHeadFile(const uint8_t* pData, uint32_t nLength, uint32_t nMax, std:
     return true;
 }
 
-bool WriteNewHeadFile(const std::wstring& path, const std::string& bytes)
+namespace {
+const wchar_t kPartSuffix[] = L".part";
+
+bool WriteWhole(const std::wstring& path, const std::string& bytes)
 {
     CScopedHandle<FileHandleTraits> hFile(
         ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
@@ -48,10 +51,53 @@ bool WriteNewHeadFile(const std::wstring& path, const std::string& bytes)
             dwWritten == bytes.size());
 }
 
+// The part goes whatever happened to it.
+bool RenameOver(const std::wstring& part, const std::wstring& path)
+{
+    if (::MoveFileExW(part.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        return true;
+    ::DeleteFileW(part.c_str());
+    return false;
+}
+
+bool IsFile(const std::wstring& path)
+{
+    const DWORD dwAttributes = ::GetFileAttributesW(path.c_str());
+    return dwAttributes != INVALID_FILE_ATTRIBUTES && !(dwAttributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+} // namespace
+
+bool WriteHeadFile(const std::wstring& path, const std::string& bytes)
+{
+    const std::wstring part = path + kPartSuffix;
+    if (!WriteWhole(part, bytes)) {
+        ::DeleteFileW(part.c_str());
+        return false;
+    }
+    return RenameOver(part, path);
+}
+
 bool JpegToBitmap(const std::wstring& jpeg, const std::wstring& bitmap)
 {
+    const std::wstring part = bitmap + kPartSuffix;
     CImage image;
-    return SUCCEEDED(image.Load(jpeg.c_str())) && SUCCEEDED(image.Save(bitmap.c_str(), Gdiplus::ImageFormatBMP));
+    if (FAILED(image.Load(jpeg.c_str())) || FAILED(image.Save(part.c_str(), Gdiplus::ImageFormatBMP))) {
+        ::DeleteFileW(part.c_str());
+        return false;
+    }
+    return RenameOver(part, bitmap);
+}
+
+std::wstring FriendHeadFolder(const std::wstring& friendsFolder, uint32_t dwFriendID)
+{
+    return friendsFolder + std::to_wstring(dwFriendID) + L"\\";
+}
+
+std::wstring FriendHeadFile(const std::wstring& friendsFolder, uint32_t dwFriendID, const std::wstring& name)
+{
+    const std::wstring own = FriendHeadFolder(friendsFolder, dwFriendID) + name;
+    const std::wstring shared = friendsFolder + name;
+    return !IsFile(own) && IsFile(shared) ? shared : own;
 }
 
 void MakeHeadFolder(const std::wstring& folder)

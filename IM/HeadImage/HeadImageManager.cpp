@@ -1,5 +1,6 @@
 #include "IM/HeadImage/HeadImageManager.h"
 
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/HeadImage/HeadPictures.h"
 #include "IM/HeadImage/ImageListBuilders.h"
 #include "IM/Helpers/ImContext.h"
@@ -69,8 +70,12 @@ std::wstring CustomHeadPath(const CCharBase& person, bool bOwn, uint32_t dwOwnID
     const std::wstring name = LocalHeadFileName(person.m_userDefHead, sizeof(person.m_userDefHead));
     if (name.empty())
         return std::wstring();
-    const std::wstring folder = bOwn ? GetUserHeadImagePath(dwOwnID) : GetFriendHeadImagePath(dwOwnID);
-    return folder.empty() ? std::wstring() : folder + name;
+    if (bOwn) {
+        const std::wstring folder = GetUserHeadImagePath(dwOwnID);
+        return folder.empty() ? std::wstring() : folder + name;
+    }
+    const std::wstring friends = GetFriendHeadImagePath(dwOwnID);
+    return friends.empty() ? std::wstring() : FriendHeadFile(friends, person.m_id, name);
 }
 
 std::string FieldText(const char (&field)[65])
@@ -213,9 +218,9 @@ int CHeadImageManager::GetSystemHeadIndex(uint32_t dwHeadNumber, uint16_t wState
     return nIndex;
 }
 
-int CHeadImageManager::GetCustomHeadIndex(const std::string& fileName, const std::wstring& path, uint16_t wState)
+int CHeadImageManager::GetCustomHeadIndex(const std::string& keyName, const std::wstring& path, uint16_t wState)
 {
-    const std::string key = std::to_string(wState) + "-" + fileName;
+    const std::string key = std::to_string(wState) + "-" + keyName;
     const auto found = m_headIndex.find(key);
     if (found != m_headIndex.end())
         return found->second;
@@ -257,7 +262,9 @@ int CHeadImageManager::GetUserHeadIndex(uint32_t dwUserID, uint16_t wState)
         wState = bOwn ? 6 : 1;
     const std::wstring path = CustomHeadPath(*pPerson, bOwn, pMe ? pMe->m_id : 0);
     if (!path.empty() && FileExists(path)) {
-        const int nIndex = GetCustomHeadIndex(FieldText(pPerson->m_userDefHead), path, wState);
+        // Friends' heads of one name are different pictures.
+        const std::string name = FieldText(pPerson->m_userDefHead);
+        const int nIndex = GetCustomHeadIndex(bOwn ? name : std::to_string(dwUserID) + "\\" + name, path, wState);
         if (nIndex >= 0)
             return nIndex;
         return GetSystemHeadIndex(pPerson->m_headNumber, wState);

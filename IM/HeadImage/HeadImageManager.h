@@ -65,8 +65,9 @@ public:
     // Head n (values outside 2 to 62 show head 1) at a size: the Cameo
     // bitmaps for 0 to 2, the Headpack one for 3 and above.
     static UINT GetHeadResourceID(uint32_t dwHeadNumber, int nSize);
-    // The cached index of a head key ("6-12.bmp", "6-name.zip"); -1 when
-    // that picture was never rendered.
+    // The cached index of a head key ("6-12.bmp", the own "6-name.zip", a
+    // friend's "6-<his id>\name.zip"); -1 when that picture was never
+    // rendered.
     int GetCachedHeadIndex(const std::string& key) const
     {
         const auto found = m_headIndex.find(key);
@@ -136,7 +137,8 @@ public:
 
 private:
     int GetSystemHeadIndex(uint32_t dwHeadNumber, uint16_t wState);
-    int GetCustomHeadIndex(const std::string& fileName, const std::wstring& path, uint16_t wState);
+    // keyName: the head file's name, a friend's after his id and "\".
+    int GetCustomHeadIndex(const std::string& keyName, const std::wstring& path, uint16_t wState);
     // Appends one picture to all three lists through add, which adds to one
     // list (16, 25 or 46 pixels); all or nothing.
     bool AddToAllHeadLists(const std::function<void(CImageList&, int nList)>& add);

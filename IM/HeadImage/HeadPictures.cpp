@@ -2,6 +2,7 @@
 
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIHelper.h"
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/HeadImage/HeadImageManager.h"
 
 #include "IMBaseLib/UserPaths.h"
@@ -17,7 +18,7 @@ const uint32_t kLastSystemHead = 62;
 const size_t kMaxHeadFileName = 260;
 } // namespace
 
-std::wstring UserHeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile)
+std::wstring UserHeadFilePath(uint32_t dwLogonID, uint32_t dwUserID, const std::string& headFile)
 {
     std::wstring name = appAnsiToWide(headFile.substr(0, kMaxHeadFileName));
     if (!appIsBareFileName(name))
@@ -25,8 +26,12 @@ std::wstring UserHeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& 
     const size_t nZip = name.find(L".zip");
     if (nZip != std::wstring::npos)
         name.replace(nZip, 4, L".bmp");
-    const std::wstring folder = bOwn ? GetUserHeadImagePath(dwLogonID) : GetFriendHeadImagePath(dwLogonID);
-    return folder.empty() ? std::wstring() : folder + name;
+    if (dwUserID == dwLogonID) {
+        const std::wstring folder = GetUserHeadImagePath(dwLogonID);
+        return folder.empty() ? std::wstring() : folder + name;
+    }
+    const std::wstring friends = GetFriendHeadImagePath(dwLogonID);
+    return friends.empty() ? std::wstring() : FriendHeadFile(friends, dwUserID, name);
 }
 
 std::wstring LocalHeadFileName(const char* pszField, size_t nField)

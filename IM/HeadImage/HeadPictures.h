@@ -10,10 +10,11 @@ class CFreeUIButton;
 #include <cstdint>
 #include <string>
 
-// The picture file of a user-defined head: in the logged-on user's own or
-// friends' head folder, ".zip" read as ".bmp"; empty when the name is empty
-// or no bare file name.
-std::wstring UserHeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile);
+// The picture file of user dwUserID's user-defined head: in the logged-on
+// user's own head folder, or in the friends' one where that friend's head
+// is kept (HeadFiles.h); ".zip" read as ".bmp"; empty when the name is
+// empty or no bare file name.
+std::wstring UserHeadFilePath(uint32_t dwLogonID, uint32_t dwUserID, const std::string& headFile);
 // The local ".bmp" name of a head or channel-icon file name as a record
 // holds it (field of nField bytes, 8-bit); empty unless it is a bare file
 // name ending in ".zip".

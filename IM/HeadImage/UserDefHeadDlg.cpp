@@ -269,7 +269,7 @@ std::wstring CUserDefHeadDlg::PreviewFile() const
     if (!pMe || pMe->m_headType != 1)
         return std::wstring();
     const std::string current(pMe->m_userDefHead, strnlen(pMe->m_userDefHead, sizeof(pMe->m_userDefHead)));
-    return UserHeadFilePath(true, pMe->m_id, current);
+    return UserHeadFilePath(pMe->m_id, pMe->m_id, current);
 }
 
 void CUserDefHeadDlg::DrawPreview(CDC* pDC)

@@ -33,6 +33,21 @@ bool Exists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+// The head file's bytes, packed data inflated; false, logged, for a broken
+// stream or a file larger than a head, packed or plain.
+bool HeadData(const stUserDefHeadAnswer& answer, bool bPacked, std::string& data)
+{
+    const bool bFits = bPacked ? InflateHeadFile(answer.pData, answer.nLength, CUserDefHeadResult::kMaxHeadBytes, data)
+                               : answer.nLength <= CUserDefHeadResult::kMaxHeadBytes;
+    if (!bFits) {
+        Release_WriteLogF("Head file %s of user %u: broken or oversized data\n", answer.fileName.c_str(), answer.dwUserID);
+        return false;
+    }
+    if (!bPacked)
+        data.assign(reinterpret_cast<const char*>(answer.pData), answer.pData ? answer.nLength : 0);
+    return true;
+}
 } // namespace
 
 bool ReadUserDefHeadAnswer(const void* pRecord, size_t nLen, stUserDefHeadAnswer& answer)
@@ -103,12 +118,7 @@ void CUserDefHeadResult::OnOwnResult(const stUserDefHeadAnswer& answer)
     const bool bPacked = name.find(L".zip") != std::wstring::npos;
     if (answer.nLength > 0 && answer.pData) {
         std::string data;
-        if (bPacked && !InflateHeadFile(answer.pData, answer.nLength, kMaxHeadBytes, data))
-            return;
-        if (!bPacked)
-            data.assign(reinterpret_cast<const char*>(answer.pData),
-                        answer.nLength < kMaxHeadBytes ? answer.nLength : kMaxHeadBytes);
-        if (!StoreOwn(answer, bPacked, data))
+        if (!HeadData(answer, bPacked, data) || !StoreOwn(answer, bPacked, data))
             return;
     } else {
         const std::wstring jpeg = OwnTempFolder() + HeadFileReplaced(name, L".zip", L".jpg");
@@ -129,7 +139,7 @@ bool CUserDefHeadResult::StoreOwn(const stUserDefHeadAnswer& answer, bool bPacke
     MakeHeadFolder(OwnFolder());
     if (!bPacked) {
         const std::wstring path = OwnFolder() + name;
-        if (!Exists(path) && !WriteNewHeadFile(path, data)) {
+        if (!Exists(path) && !WriteHeadFile(path, data)) {
             Tell(L"保存文件失败", kIconError);
             return false;
         }
@@ -139,7 +149,7 @@ bool CUserDefHeadResult::StoreOwn(const stUserDefHeadAnswer& answer, bool bPacke
     if (Exists(bitmap))
         return true;
     const std::wstring jpeg = OwnFolder() + HeadFileReplaced(name, L".zip", L".jpg");
-    if (!WriteNewHeadFile(jpeg, data)) {
+    if (!WriteHeadFile(jpeg, data)) {
         Tell(L"保存文件失败", kIconError);
         return false;
     }
@@ -188,18 +198,17 @@ void CUserDefHeadResult::OnFriendResult(const stUserDefHeadAnswer& answer)
     const std::wstring name = appAnsiToWide(answer.fileName, CP_OEMCP);
     const bool bPacked = name.find(L".zip") != std::wstring::npos;
     std::string data;
-    if (bPacked && !InflateHeadFile(answer.pData, answer.nLength, kMaxHeadBytes, data))
+    if (!HeadData(answer, bPacked, data))
         return;
-    if (!bPacked && answer.pData)
-        data.assign(reinterpret_cast<const char*>(answer.pData), answer.nLength < kMaxHeadBytes ? answer.nLength : kMaxHeadBytes);
-    MakeHeadFolder(FriendFolder());
-    const std::wstring local = FriendFolder() + HeadFileReplaced(name, L".zip", L".jpg");
-    if (!WriteNewHeadFile(local, data)) {
+    const std::wstring folder = FriendHeadFolder(FriendFolder(), answer.dwUserID);
+    MakeHeadFolder(folder);
+    const std::wstring local = folder + HeadFileReplaced(name, L".zip", L".jpg");
+    if (!WriteHeadFile(local, data)) {
         Tell(L"保存文件失败！", kIconNormalError);
         return;
     }
     if (bPacked) {
-        JpegToBitmap(local, FriendFolder() + HeadFileReplaced(name, L".zip", L".bmp"));
+        JpegToBitmap(local, folder + HeadFileReplaced(name, L".zip", L".bmp"));
         ::DeleteFileW(local.c_str());
     }
     m_views.ReloadHead(answer.dwUserID);

@@ -71,11 +71,12 @@ public:
                        SendFn send);
 
     // A name that is no bare file name ending in ".zip", ".jpg" or ".bmp"
-    // is refused (logged), whoever's head it is; no head file, the own or a
-    // friend's, is written larger than kMaxHeadBytes.
+    // is refused (logged), whoever's head it is; so is a head file, the own
+    // or a friend's, larger than kMaxHeadBytes, packed or plain.
     void OnResult(const stUserDefHeadAnswer& answer);
 
-    // "%susers\%u\UserHeadImage\", its "temp\" and "FriendUserHeadImage\".
+    // "%susers\%u\UserHeadImage\", its "temp\" and "FriendUserHeadImage\"
+    // (whose folder of each friend holds his heads).
     std::wstring OwnFolder() const;
     std::wstring OwnTempFolder() const;
     std::wstring FriendFolder() const;

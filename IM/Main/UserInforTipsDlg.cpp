@@ -270,7 +270,8 @@ void CUserInforTipsDlg::SetHead(const stTipsPerson& person, bool bOwn)
     m_strHeadFile.clear();
     m_nHeadBitmap = 0;
     if (person.byHeadType == 1) {
-        const std::wstring path = HeadFilePath(bOwn, g_pTipsSource->GetOwnID(), person.strHeadFile);
+        const uint32_t dwOwnID = g_pTipsSource->GetOwnID();
+        const std::wstring path = HeadFilePath(dwOwnID, bOwn ? dwOwnID : person.dwUserID, person.strHeadFile);
         if (!path.empty() && ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES) {
             m_bmpHead.Attach(::LoadImageW(nullptr, path.c_str(), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE));
             if (m_bmpHead.GetSafeHandle())

@@ -120,9 +120,9 @@ public:
     std::vector<UINT> VisibleRowButtons() const;
 
     // The head pictures the card shows (IM/HeadImage/HeadPictures.h).
-    static std::wstring HeadFilePath(bool bOwn, uint32_t dwLogonID, const std::string& headFile)
+    static std::wstring HeadFilePath(uint32_t dwLogonID, uint32_t dwUserID, const std::string& headFile)
     {
-        return UserHeadFilePath(bOwn, dwLogonID, headFile);
+        return UserHeadFilePath(dwLogonID, dwUserID, headFile);
     }
     static UINT SystemHeadBitmap(uint32_t nHeadNumber) { return ::SystemHeadBitmap(nHeadNumber); }
     // The head shown now: a file, else a system head's bitmap.

@@ -658,7 +658,7 @@ void CSettingDlg::ShowSysHead(uint32_t nHeadNumber)
 void CSettingDlg::ShowUserDefHead(const std::string& fileName)
 {
     const CMainCharacter* pMe = Me();
-    const std::wstring path = pMe ? UserHeadFilePath(true, pMe->m_id, fileName) : std::wstring();
+    const std::wstring path = pMe ? UserHeadFilePath(pMe->m_id, pMe->m_id, fileName) : std::wstring();
     if (!path.empty())
         m_headDisplay.ShowFile(path);
 }

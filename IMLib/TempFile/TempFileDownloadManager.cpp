@@ -45,6 +45,11 @@ bool CTempFileDownloadManager::AddDownloadFile(const std::wstring& name, uint32_
 
 void CTempFileDownloadManager::SetFileSize(uint32_t dwSize)
 {
+    if (dwSize > kMaxFileBytes) {
+        Release_WriteLogF("download refused: %u bytes is more than a picture\n", dwSize);
+        Fail();
+        return;
+    }
     {
         CSafeLock guard(&m_lock);
         if (IsWorking())
@@ -84,23 +89,38 @@ std::wstring CTempFileDownloadManager::MakeReceiveFolder()
     return folder;
 }
 
+bool CTempFileDownloadManager::OpenPart(const stEntry& entry)
+{
+    m_path = MakeReceiveFolder() + entry.name;
+    m_partPath = m_path + L".part";
+    m_bOpened = m_stream.open(m_partPath.c_str(), FileStream::Write);
+    return m_bOpened;
+}
+
 void CTempFileDownloadManager::DownloadTempFile(
     const std::string& oemName, const void* pData, uint32_t nLen, bool bLast)
 {
+    if (!WriteChunk(oemName, pData, nLen, bLast))
+        Fail();
+}
+
+bool CTempFileDownloadManager::WriteChunk(const std::string& oemName, const void* pData, uint32_t nLen, bool bLast)
+{
     CSafeLock guard(&m_lock);
     stEntry entry;
-    if (!IsWorking() || !PeekOldest(entry) || entry.oemName != oemName || m_bClosedByLast) {
+    if (!IsWorking() || !PeekOldest(entry) || entry.oemName != oemName || m_bClosed) {
         Release_WriteLogF("chunk of \"%s\" ignored: not the file being fetched\n", oemName.c_str());
-        return;
+        return true;
     }
-    if (!m_bOpened) {
-        const std::wstring path = MakeReceiveFolder() + entry.name;
-        if (!m_stream.open(path.c_str(), FileStream::Write)) {
-            appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-            return;
-        }
-        m_bOpened = true;
-        m_openPath = path;
+    if (nLen > m_fileSize - m_nWritten) {
+        Release_WriteLogF("download of \"%s\" refused: more than its %u bytes\n", oemName.c_str(), m_fileSize);
+        m_stream.close();
+        m_bClosed = true;
+        return false;
+    }
+    if (!m_bOpened && !OpenPart(entry)) {
+        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        return true;
     }
     if (nLen && !m_stream.write(pData, nLen))
         appAssertReleaseReport("m_stream.write", __PRETTY_FUNCTION__, __FILE__, __LINE__);
@@ -108,8 +128,9 @@ void CTempFileDownloadManager::DownloadTempFile(
         m_nWritten += nLen;
     if (bLast) {
         m_stream.close();
-        m_bClosedByLast = true;
+        m_bClosed = true;
     }
+    return true;
 }
 
 bool CTempFileDownloadManager::OnFileEndLocked(bool bFailed)
@@ -123,19 +144,20 @@ bool CTempFileDownloadManager::OnFileEndLocked(bool bFailed)
         bFailed = true;
     }
     // An empty file sends no data at all.
-    if (!bFailed && !m_bOpened) {
-        stEntry entry;
-        const std::wstring path = PeekOldest(entry) ? MakeReceiveFolder() + entry.name : std::wstring();
-        bFailed = path.empty() || !m_stream.open(path.c_str(), FileStream::Write);
-        m_stream.close();
-    }
-    if (bFailed && m_bOpened)
-        DeleteFileW(m_openPath.c_str());
+    stEntry entry;
+    if (!bFailed && !m_bOpened)
+        bFailed = !PeekOldest(entry) || !OpenPart(entry);
+    m_stream.close();
+    if (m_bOpened && !bFailed && !::MoveFileExW(m_partPath.c_str(), m_path.c_str(), MOVEFILE_REPLACE_EXISTING))
+        bFailed = true;
+    if (m_bOpened && bFailed)
+        ::DeleteFileW(m_partPath.c_str());
     m_fileSize = 0;
     m_nWritten = 0;
     m_bOpened = false;
-    m_bClosedByLast = false;
-    m_openPath.clear();
+    m_bClosed = false;
+    m_path.clear();
+    m_partPath.clear();
     return bFailed;
 }
 

@@ -202,7 +202,7 @@ TEST_F(HeadImageManagerTest, LookupTableGivesSourceKeyAndRequest)
         const char* pszCustom;  // null: a system head
         bool bFilePresent;
         uint16_t wState;
-        const char* pszKey;
+        const char* pszKey;  // %u: the user's id
         Queue queue;
     };
     const Case kCases[] = {
@@ -213,13 +213,13 @@ TEST_F(HeadImageManagerTest, LookupTableGivesSourceKeyAndRequest)
         {"friend head 0 shows head 1", FRIEND, 0, nullptr, false, 6, "6-1.bmp", NOT_QUEUED},
         {"friend busy", FRIEND, 30, nullptr, false, 7, "7-30.bmp", NOT_QUEUED},
         {"friend invisible is offline", FRIEND, 5, nullptr, false, 2, "1-5.bmp", NOT_QUEUED},
-        {"friend custom head", FRIEND, 5, "f.zip", true, 4, "4-f.zip", NOT_QUEUED},
+        {"friend custom head", FRIEND, 5, "f.zip", true, 4, "4-%u\\f.zip", NOT_QUEUED},
         {"friend online missing head", FRIEND, 9, "g.zip", false, 6, "6-9.bmp", QUEUED},
         {"friend offline missing head", FRIEND, 9, "h.zip", false, 1, "1-9.bmp", NOT_QUEUED},
         {"friend head name with a folder", FRIEND, 8, "..\\x.zip", false, 6, "6-8.bmp", NOT_QUEUED},
         {"friend head name not .zip", FRIEND, 8, "x.bmp", false, 6, "6-8.bmp", NOT_QUEUED},
         {"stranger missing head", STRANGER, 3, "s.zip", false, 6, "6-3.bmp", NOT_QUEUED},
-        {"stranger custom head", STRANGER, 3, "t.zip", true, 6, "6-t.zip", NOT_QUEUED},
+        {"stranger custom head", STRANGER, 3, "t.zip", true, 6, "6-%u\\t.zip", NOT_QUEUED},
         {"unknown user", UNKNOWN, 40, nullptr, false, 7, "6-1.bmp", NOT_QUEUED},
     };
     uint32_t dwNext = 5000;
@@ -242,7 +242,9 @@ TEST_F(HeadImageManagerTest, LookupTableGivesSourceKeyAndRequest)
                 WriteBitmapFile(FriendFile(c.pszCustom), 40, 40, RGB(40, 40, 200));
         }
         const int nIndex = m_pHeads->GetUserHeadIndex(dwID, c.wState);
-        EXPECT_EQ(m_pHeads->GetCachedHeadIndex(c.pszKey), nIndex);
+        char szKey[96];
+        snprintf(szKey, sizeof(szKey), c.pszKey, dwID);
+        EXPECT_EQ(m_pHeads->GetCachedHeadIndex(szKey), nIndex);
         EXPECT_GE(nIndex, CHeadImageManager::FIRST_HEAD_INDEX);
         ExpectLockstep();
         const std::vector<uint32_t> queued = m_pHeads->GetQueuedUsers();
@@ -283,12 +285,28 @@ TEST_F(HeadImageManagerTest, HeadFileWrittenLaterGivesANewIndex)
     m_pHeads->UpdateHeadImageByUserID(7001);
     const int nAfter = m_pHeads->GetUserHeadIndex(7001, 6);
     EXPECT_NE(nBefore, nAfter);
-    EXPECT_EQ(m_pHeads->GetCachedHeadIndex("6-later.zip"), nAfter);
+    EXPECT_EQ(m_pHeads->GetCachedHeadIndex("6-7001\\later.zip"), nAfter);
     ExpectLockstep();
     // The picture is the file's, scaled into each list.
     const CPixelBuffer big = ListImage(*m_pHeads->GetUserHeadList46(), nAfter);
     EXPECT_EQ(RGB(30, 160, 60), big.Pixel(5, 5));
     EXPECT_EQ(RGB(30, 160, 60), ListImage(*m_pHeads->GetUserHeadList16(), nAfter).Pixel(2, 2));
+}
+
+TEST_F(HeadImageManagerTest, TwoFriendsHeadsOfOneNameShowEachHisOwn)
+{
+    AddUser(1, 7101, 20, 6, "same.zip");
+    AddUser(1, 7102, 20, 6, "same.zip");
+    const std::wstring friends = GetFriendHeadImagePath(kOwnID);
+    ::CreateDirectoryW((friends + L"7101").c_str(), nullptr);
+    ::CreateDirectoryW((friends + L"7102").c_str(), nullptr);
+    WriteBitmapFile(friends + L"7101\\same.bmp", 46, 46, RGB(200, 40, 40));
+    WriteBitmapFile(friends + L"7102\\same.bmp", 46, 46, RGB(40, 40, 200));
+    const int nFirst = m_pHeads->GetUserHeadIndex(7101, 6);
+    const int nSecond = m_pHeads->GetUserHeadIndex(7102, 6);
+    EXPECT_NE(nFirst, nSecond);
+    EXPECT_EQ(RGB(200, 40, 40), ListImage(*m_pHeads->GetUserHeadList46(), nFirst).Pixel(5, 5));
+    EXPECT_EQ(RGB(40, 40, 200), ListImage(*m_pHeads->GetUserHeadList46(), nSecond).Pixel(5, 5));
 }
 
 TEST_F(HeadImageManagerTest, BrokenHeadFileAddsNothingAndIsNotCached)
@@ -298,7 +316,7 @@ TEST_F(HeadImageManagerTest, BrokenHeadFileAddsNothingAndIsNotCached)
     const int nCount = m_pHeads->GetUserHeadList46()->GetImageCount();
     const int nIndex = m_pHeads->GetUserHeadIndex(7002, 6);
     EXPECT_EQ(m_pHeads->GetCachedHeadIndex("6-33.bmp"), nIndex) << "the system head shows";
-    EXPECT_EQ(-1, m_pHeads->GetCachedHeadIndex("6-broken.zip"));
+    EXPECT_EQ(-1, m_pHeads->GetCachedHeadIndex("6-7002\\broken.zip"));
     EXPECT_EQ(nCount + 1, m_pHeads->GetUserHeadList46()->GetImageCount()) << "only the system head was added";
     ExpectLockstep();
     EXPECT_TRUE(m_pHeads->GetQueuedUsers().empty()) << "a file that is there is not asked for again";

@@ -1,6 +1,7 @@
 // The answers about custom head images against a program folder the test
 // makes: which files they leave in which per-user folder, which boxes,
 // requests and refreshes they cause, and the names they refuse.
+#include "IM/HeadImage/HeadFiles.h"
 #include "IM/HeadImage/UserDefHeadResult.h"
 
 #include "IMLib/Protocol/MainCharCmd.h"
@@ -8,6 +9,7 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include "Support/DeflateBomb.h"
 #include "Support/ScopedSeam.h"
 #include "Support/TempDir.h"
 
@@ -94,9 +96,10 @@ protected:
     }
     static bool Exists(const std::wstring& path) { return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
     std::wstring Own(const std::wstring& name) const { return m_program.Path() + L"users\\1001\\UserHeadImage\\" + name; }
-    std::wstring Friend(const std::wstring& name) const
+    std::wstring Friends() const { return m_program.Path() + L"users\\1001\\FriendUserHeadImage\\"; }
+    std::wstring Friend(const std::wstring& name, uint32_t dwFriendID = kFriendID) const
     {
-        return m_program.Path() + L"users\\1001\\FriendUserHeadImage\\" + name;
+        return Friends() + std::to_wstring(dwFriendID) + L"\\" + name;
     }
 
     CTempDir m_program;
@@ -259,11 +262,56 @@ TEST_F(UserDefHeadResult, NamesThatAreNotBareFileNamesAreRefused)
     EXPECT_FALSE(Exists(m_program.File(L"evil.bmp")));
 }
 
-TEST_F(UserDefHeadResult, AFriendsPlainHeadIsCutAtTheOwnHeadsLimit)
+TEST_F(UserDefHeadResult, AHeadLargerThanAHeadIsRefusedPackedOrPlain)
 {
     const size_t nMax = CUserDefHeadResult::kMaxHeadBytes;
-    Answer(2, 0, kFriendID, "big.bmp", std::string(nMax + 4096, 'x'));
-    EXPECT_EQ(nMax, ReadWholeFile(Friend(L"big.bmp")).size());
+    const std::string bomb = ZlibZeros(1ull << 30);
+    struct stCase {
+        const char* pszCase;
+        const char* pszName;
+        std::string data;
+        const wchar_t* pszLeft;  // the file it leaves, or none
+    };
+    const stCase cases[] = {
+        {"plain, one byte over", "big.bmp", std::string(nMax + 1, 'x'), nullptr},
+        {"packed 1 GiB", "bomb.zip", bomb, nullptr},
+        {"packed, one byte over", "over.zip", Packed(std::string(nMax + 1, 'x')), nullptr},
+        {"plain, at the limit", "full.bmp", std::string(nMax, 'x'), L"full.bmp"},
+    };
+    for (const stCase& c : cases) {
+        for (uint32_t dwUserID : {kFriendID, kOwnID}) {
+            m_views.calls.clear();
+            Answer(2, 0, dwUserID, c.pszName, c.data);
+            const std::wstring name = appAnsiToWide(c.pszName);
+            const std::wstring folder = dwUserID == kOwnID ? Own(L"") : Friend(L"");
+            const std::wstring jpeg = folder + name.substr(0, name.size() - 4) + L".jpg";
+            EXPECT_EQ(c.pszLeft != nullptr, Exists(folder + (c.pszLeft ? c.pszLeft : name))) << c.pszCase << " " << dwUserID;
+            EXPECT_FALSE(Exists(jpeg)) << c.pszCase << " " << dwUserID;
+            EXPECT_FALSE(Exists(jpeg + L".part")) << c.pszCase << " " << dwUserID;
+            EXPECT_EQ(c.pszLeft != nullptr, !m_views.calls.empty()) << c.pszCase << " " << dwUserID;
+        }
+    }
+    EXPECT_EQ(nMax, ReadWholeFile(Friend(L"full.bmp")).size());
+}
+
+// The server names heads for what they show, not for whose they are: two
+// friends' pictures of one name are kept apart, and a head kept from
+// before in the friends' folder is read until his own arrives.
+TEST_F(UserDefHeadResult, TwoFriendsHeadsOfOneNameAreKeptApart)
+{
+    const uint32_t kOtherID = 3003;
+    Answer(2, 0, kFriendID, "same.bmp", "his picture");
+    Answer(2, 0, kOtherID, "same.bmp", "the other's picture");
+    EXPECT_EQ("his picture", ReadWholeFile(Friend(L"same.bmp")));
+    EXPECT_EQ("the other's picture", ReadWholeFile(Friend(L"same.bmp", kOtherID)));
+    EXPECT_EQ(Friend(L"same.bmp"), FriendHeadFile(Friends(), kFriendID, L"same.bmp"));
+    EXPECT_EQ(Friend(L"same.bmp", kOtherID), FriendHeadFile(Friends(), kOtherID, L"same.bmp"));
+
+    WriteWholeFile(Friends() + L"kept.bmp", "from before");
+    EXPECT_EQ(Friends() + L"kept.bmp", FriendHeadFile(Friends(), kFriendID, L"kept.bmp"));
+    Answer(2, 0, kFriendID, "kept.bmp", "his own now");
+    EXPECT_EQ(Friend(L"kept.bmp"), FriendHeadFile(Friends(), kFriendID, L"kept.bmp"));
+    EXPECT_EQ(Friend(L"none.bmp"), FriendHeadFile(Friends(), kFriendID, L"none.bmp")) << "where it will come";
 }
 
 TEST(UserDefHeadRecord, ReadsTheFieldsAndRefusesShortRecords)

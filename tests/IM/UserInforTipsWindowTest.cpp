@@ -217,12 +217,12 @@ TEST_F(UserTips, HeadPictures)
     const std::pair<uint32_t, UINT> kHeads[] = {{0, 703}, {1, 703}, {2, 707}, {62, 947}, {63, 703}, {70, 703}};
     for (const auto& head : kHeads)
         EXPECT_EQ(head.second, CUserInforTipsDlg::SystemHeadBitmap(head.first)) << head.first;
-    const std::wstring own = CUserInforTipsDlg::HeadFilePath(true, kOwnID, "face.zip");
-    const std::wstring other = CUserInforTipsDlg::HeadFilePath(false, kOwnID, "face.zip");
+    const std::wstring own = CUserInforTipsDlg::HeadFilePath(kOwnID, kOwnID, "face.zip");
+    const std::wstring other = CUserInforTipsDlg::HeadFilePath(kOwnID, kStranger, "face.zip");
     EXPECT_EQ(L"users\\1000\\UserHeadImage\\face.bmp", own.substr(own.size() - 33)) << own.c_str();
-    EXPECT_EQ(L"users\\1000\\FriendUserHeadImage\\face.bmp", other.substr(other.size() - 39));
+    EXPECT_EQ(L"users\\1000\\FriendUserHeadImage\\3001\\face.bmp", other.substr(other.size() - 44));
     for (const char* pszBad : {"", "..\\..\\evil.bmp", "a/b.bmp", "c:x.bmp"})
-        EXPECT_EQ(L"", CUserInforTipsDlg::HeadFilePath(false, kOwnID, pszBad)) << pszBad;
+        EXPECT_EQ(L"", CUserInforTipsDlg::HeadFilePath(kOwnID, kStranger, pszBad)) << pszBad;
 
     // A user-defined head whose file is missing shows his system head.
     stTipsPerson& stranger = m_source.m_contacts[kStranger].first;

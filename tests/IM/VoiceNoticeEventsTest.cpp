@@ -16,6 +16,7 @@
 #include "QuietChannelWindow.h"
 #include "RecordingEventLines.h"
 #include "Platform/Afx/Afx.h"
+#include "Support/DeflateBomb.h"
 #include "Support/TempDir.h"
 #include "Voice/ChannelFixture.h"
 #include "Voice/VoiceManager.h"
@@ -262,6 +263,10 @@ TEST_F(VoiceNoticeEvents, ChannelIconDataIsStoredOnlyUnderABareNameWithinItsReco
     EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("bomb.zip", bomb, static_cast<uint32_t>(bomb.size()))));
     EXPECT_FALSE(Exists(L"bomb.jpg"));
     EXPECT_FALSE(Exists(L"bomb.jpg.part"));
+    const std::string gigabyte = ZlibZeros(1ull << 30);
+    EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("giant.zip", gigabyte, static_cast<uint32_t>(gigabyte.size()))));
+    EXPECT_FALSE(Exists(L"giant.jpg"));
+    EXPECT_FALSE(Exists(L"giant.jpg.part"));
     const std::string big(CChannelIconFiles::kMaxIconBytes + 1, 'x');
     EXPECT_FALSE(RaiseBytes(VOICEEVT_CUSTOM_ICON_DATA, IconRecord("big.jpg", big, static_cast<uint32_t>(big.size()))));
     EXPECT_FALSE(Exists(L"big.jpg"));

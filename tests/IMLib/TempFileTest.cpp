@@ -403,7 +403,7 @@ TEST_F(TempFiles, SmallFileHasTheStepTimeForItsDataAndLeavesNothingWhenItRunsOut
     DownloadReplies();
     m_files.Reply(FileSize(1000)).Reply(DataChunk("small.png", std::string(1000, 's'), true));
     ASSERT_TRUE(m_pDownload->AddDownloadFile(L"small.png", 3));
-    ASSERT_TRUE(Pump([&] { return GetFileAttributesW((m_receive + L"small.png").c_str()) != INVALID_FILE_ATTRIBUTES; }));
+    ASSERT_TRUE(Pump([&] { return GetFileAttributesW((m_receive + L"small.png.part").c_str()) != INVALID_FILE_ATTRIBUTES; }));
     uint32_t nAdvanced = 0;
     const std::string logged = LoggedBy([&] {
         ASSERT_TRUE(Pump([&] {
@@ -418,6 +418,67 @@ TEST_F(TempFiles, SmallFileHasTheStepTimeForItsDataAndLeavesNothingWhenItRunsOut
     EXPECT_GE(nAdvanced, 10000u);
     EXPECT_NE(std::string::npos, logged.find(appWideToAnsi(L"download处理流程超时！(等待数据下载完毕)\n"))) << logged;
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((m_receive + L"small.png").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((m_receive + L"small.png.part").c_str()));
+    ExpectServersDone();
+}
+
+// A hostile server answers a picture code with more than a picture: the
+// file fails at once, the connection goes, and the picture the user had
+// under that name stays as it was.
+TEST_F(TempFiles, APictureAnswerPastItsBoundIsRefusedAndKeepsNothing)
+{
+    const uint32_t kMax = CTempFileDownloadManager::kMaxFileBytes;
+    const std::string kPiece(60000, 'b');
+    std::vector<std::string> whole = {FileSize(kMax)};
+    for (uint32_t nSent = 0; nSent < kMax; nSent += static_cast<uint32_t>(kPiece.size())) {
+        const std::string piece = kPiece.substr(0, std::min<size_t>(kPiece.size(), kMax - nSent));
+        whole.push_back(DataChunk("largest.png", piece, nSent + piece.size() == kMax));
+    }
+    whole.push_back(RecordOf(TransferRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 1)));
+    struct Case {
+        const char* name;
+        const wchar_t* file;
+        std::vector<std::string> answer;
+        int nStatus;
+    };
+    const Case kCases[] = {
+        {"a 100 MiB picture", L"huge.png",
+         {FileSize(100u << 20), DataChunk("huge.png", kPiece, false), DataChunk("huge.png", kPiece, false)},
+         TEMPFILE_STATUS_FAILED},
+        {"one byte more than the largest", L"over.png", {FileSize(kMax + 1), DataChunk("over.png", kPiece, false)},
+         TEMPFILE_STATUS_FAILED},
+        {"data past the size it named", L"past.png",
+         {FileSize(1000), DataChunk("past.png", std::string(600, 'p'), false), DataChunk("past.png", kPiece, false),
+          DataChunk("past.png", std::string(400, 'q'), true), RecordOf(TransferRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, 1))},
+         TEMPFILE_STATUS_FAILED},
+        {"the largest picture", L"largest.png", whole, TEMPFILE_STATUS_OK},
+    };
+    CreateDirectoryW(m_receive.c_str(), nullptr);
+    uint32_t nID = 0;
+    for (const Case& c : kCases) {
+        const std::wstring path = m_receive + c.file;
+        WriteWholeFile(path, "the picture there was");
+        m_gateway.Expect(15, 3).Reply(
+            ServerRet(protocol::TEMPFILE_SERVICE_DOWNLOAD, protocol::TEMPFILE_SERVER_GIVEN, FilesPort()));
+        if (nID)
+            m_files.Accept();
+        m_files.Expect(15, 1).Reply(LogonRet(protocol::TEMPFILE_SERVICE_DOWNLOAD)).Expect(15, 11);
+        for (const std::string& record : c.answer)
+            m_files.Reply(record);
+        if (c.nStatus == TEMPFILE_STATUS_FAILED)
+            m_files.ExpectClosed();
+        ASSERT_TRUE(m_pDownload->AddDownloadFile(c.file, ++nID)) << c.name;
+        ASSERT_TRUE(Completed(nID)) << c.name;
+        EXPECT_EQ(c.nStatus, m_completions.m_done.back().nStatus) << c.name;
+        const std::string kept = ReadWholeFile(path);
+        if (c.nStatus == TEMPFILE_STATUS_FAILED) {
+            EXPECT_EQ("the picture there was", kept) << c.name;
+        } else {
+            EXPECT_EQ(kMax, kept.size()) << c.name;
+        }
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((path + L".part").c_str())) << c.name;
+        Pump([&] { return m_files.WaitDone(0); });
+    }
     ExpectServersDone();
 }
 

@@ -4,6 +4,7 @@
 #include "PatchUpdate/DownloadBase.h"
 #include "PatchUpdate/PatchUpdateException.h"
 #include "PatchUpdate/UpdateFileTable.h"
+#include "Support/DeflateBomb.h"
 
 #include <gtest/gtest.h>
 
@@ -143,4 +144,53 @@ TEST_F(DownloadTest, AnEntryIsFetchedOnlyWhenItsInstalledCopyDiffers)
     EXPECT_EQ("old", ReadWholeFile(m_folder.File(L"old.ini"))) << "installing is the window's part";
     EXPECT_THROW(m_download.UpdateEntry(missing, table), PatchUpdateException::force_exit);
     EXPECT_EQ(0, missing.downloaded);
+}
+
+TEST_F(DownloadTest, ABombOrAnOversizedBodyIsRefusedBeforeTheFolderGrowsPastItsListedSize)
+{
+    const uint64_t kGiB = 1ull << 30;
+    const int64_t kTwoMiB = 2 << 20;
+    const std::string bomb = DeflatedZeros(kGiB);
+    std::string noise(100000, '\0');
+    uint32_t nSeed = 7;
+    for (char& c : noise) {
+        nSeed = nSeed * 1103515245u + 12345u;
+        c = static_cast<char>(nSeed >> 16);
+    }
+    const FileDigest zeros = DigestOf(std::string(kTwoMiB, '\0'));
+    const FileDigest small = DigestOf(std::string(1000, 'n'));
+    struct Case {
+        const char* name;
+        std::string path;
+        std::wstring local;
+        int64_t nSize;
+        const FileDigest* pDigest;
+        const std::string& served;
+        const wchar_t* log;
+        int nLogged;
+    };
+    const Case kCases[] = {
+        {"a 1 GiB bomb as the file list", "flist.xml", L"srvflist.xml", -1, nullptr, bomb, L"unpacks to more than 16777216 bytes", 1},
+        {"a 1 GiB bomb as a file of 2 MiB whose zeros match its digest", "data\\big.dat", L"temp\\data\\big.dat", kTwoMiB,
+         &zeros, bomb, L"unpacks to more than 2097152 bytes", 1},
+        {"a body larger than its file can be packed", "noise.dat", L"temp\\noise.dat", 1000, &small, noise,
+         L"HTTP 文件过大。", 4},
+    };
+    for (const Case& c : kCases) {
+        std::string object = m_root + "/" + c.path + ".gzf";
+        for (char& ch : object) {
+            if (ch == '\\')
+                ch = '/';
+        }
+        Publish(object, c.served);
+        const int nLoggedBefore = CountInLog(c.log);
+        CFolderGrowth growth(m_folder.Path());
+        EXPECT_FALSE(Fetch(c.path, c.local, c.nSize, c.pDigest)) << c.name;
+        const uint64_t nListed = c.nSize < 0 ? CDownloadBase::kMaxListBytes : c.nSize;
+        EXPECT_LE(growth.Peak(), nListed + c.served.size()) << c.name << ": beside the packed body it fetched";
+        EXPECT_EQ(0, m_downloaded) << c.name;
+        EXPECT_EQ(c.nLogged, CountInLog(c.log) - nLoggedBefore) << c.name;
+        EXPECT_FALSE(FileExists(m_folder.File(c.local))) << c.name;
+        EXPECT_FALSE(LeftoversOf(c.local)) << c.name;
+    }
 }

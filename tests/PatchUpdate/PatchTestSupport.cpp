@@ -171,3 +171,48 @@ bool FileExists(const std::wstring& path)
 {
     return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
+
+uint64_t FolderBytes(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE hFind = ::FindFirstFileW((folder + L"*").c_str(), &data);
+    if (hFind == INVALID_HANDLE_VALUE)
+        return 0;
+    uint64_t nBytes = 0;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..")
+            continue;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            nBytes += FolderBytes(folder + name + L"\\");
+        else
+            nBytes += (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    } while (::FindNextFileW(hFind, &data));
+    ::FindClose(hFind);
+    return nBytes;
+}
+
+CFolderGrowth::CFolderGrowth(std::wstring folder) : m_folder(std::move(folder)), m_nStart(FolderBytes(m_folder))
+{
+    m_thread = std::thread([this] {
+        while (!m_bStop) {
+            const uint64_t nNow = FolderBytes(m_folder);
+            if (nNow > m_nStart && nNow - m_nStart > m_nPeak)
+                m_nPeak = nNow - m_nStart;
+            ::Sleep(1);
+        }
+    });
+}
+
+CFolderGrowth::~CFolderGrowth()
+{
+    Peak();
+}
+
+uint64_t CFolderGrowth::Peak()
+{
+    m_bStop = true;
+    if (m_thread.joinable())
+        m_thread.join();
+    return m_nPeak;
+}

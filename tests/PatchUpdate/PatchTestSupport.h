@@ -5,8 +5,10 @@
 #include "Support/TempDir.h"
 #include "Support/UpdateSigningKey.h"
 
+#include <atomic>
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 // Points Renewer at a fresh folder for the test's lifetime.
@@ -69,3 +71,27 @@ std::string ReadRenewerLog();
 int CountInLog(const std::wstring& text);
 
 bool FileExists(const std::wstring& path);
+
+// The bytes of every file under the folder (ending in a backslash).
+uint64_t FolderBytes(const std::wstring& folder);
+
+// Watches how large a folder grows while it lives, from its own thread,
+// over what the folder held when it began. A sample can miss a moment, so
+// the peak is a lower bound of the truth: a limit it passes was passed.
+class CFolderGrowth {
+public:
+    explicit CFolderGrowth(std::wstring folder);
+    ~CFolderGrowth();
+    CFolderGrowth(const CFolderGrowth&) = delete;
+    CFolderGrowth& operator=(const CFolderGrowth&) = delete;
+
+    // Stops watching; the largest growth seen.
+    uint64_t Peak();
+
+private:
+    const std::wstring m_folder;
+    const uint64_t m_nStart;
+    std::atomic<bool> m_bStop{false};
+    std::atomic<uint64_t> m_nPeak{0};
+    std::thread m_thread;
+};

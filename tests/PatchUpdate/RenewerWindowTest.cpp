@@ -12,6 +12,7 @@
 #include "PatchUpdate/UpdateFileTable.h"
 #include "PatchUpdate/UpdateIMDlg.h"
 #include "PatchUpdate/WorkThread.h"
+#include "Support/DeflateBomb.h"
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -433,6 +434,47 @@ TEST_F(UpdateRunTest, AnUpdateThatDoesNotVerifyReplacesNothing)
         EXPECT_EQ(L"(none)", ReadIni(folder.File(L"config.ini"), L"Other", L"CopyRenewer")) << c.name;
         EXPECT_FALSE(FileExists(folder.File(L"temp\\flist.xml"))) << c.name;
         EXPECT_EQ(1, CountInLog(L"md5校验错误！") + CountInLog(L"The update could not be verified: ")) << c.name;
+    }
+}
+
+TEST_F(UpdateRunTest, ABombServedAsTheFileListOrAsAFileFillsNoDisk)
+{
+    const std::string bomb = DeflatedZeros(1ull << 30);
+    const std::string kTwoMiB(2 << 20, '\0');
+    struct Case {
+        const char* name;
+        std::vector<FListFile> listed;
+        // Serves it over what the lists name, in the case's folder.
+        std::function<void(const std::string& root)> serve;
+        uint64_t nListed;
+        std::wstring state;
+    };
+    const Case kCases[] = {
+        {"the file list, packed and plain", {{"a.ini", "new"}},
+         [&](const std::string& root) {
+             Publish(root + "/flist.xml.gzf", bomb);
+             Publish(root + "/flist.xml", std::string(CDownloadBase::kMaxListBytes + 1, ' '));
+         },
+         static_cast<uint64_t>(CDownloadBase::kMaxListBytes), FailureText()},
+        {"a file of 2 MiB", {{"a.ini", kTwoMiB}}, [&](const std::string& root) { Publish(root + "/a.ini.gzf", bomb); },
+         kTwoMiB.size(), kNotVerifiedText},
+    };
+    int i = 0;
+    for (const Case& c : kCases) {
+        CProgramFolderFixture folder;
+        folder.Write(L"data\\Product.ini", "[KestrinIM]\r\nversion=1.0.0\r\n");
+        folder.Write(L"a.ini", "old");
+        const std::string root = m_root + std::to_string(i++);
+        Serve(folder, root, "1.2.0", c.listed, {});
+        c.serve(root);
+        CRunDriver driver;
+        CFolderGrowth growth(folder.Path());
+        Run(folder, driver);
+        EXPECT_LE(growth.Peak(), c.nListed + bomb.size()) << c.name << ": beside the packed body it fetched";
+        EXPECT_EQ(c.state, driver.m_state) << c.name;
+        EXPECT_EQ("old", ReadWholeFile(folder.File(L"a.ini"))) << c.name;
+        EXPECT_EQ(L"1.0.0", ReadIni(folder.File(L"data\\Product.ini"), L"KestrinIM", L"version")) << c.name;
+        EXPECT_LT(FolderBytes(folder.Path()), 1u << 20) << c.name << ": nothing of it is left";
     }
 }
 

@@ -139,3 +139,40 @@ TEST_F(HttpFile, StatusOutsideTheSuccessRangeIsAnError)
     }
     EXPECT_EQ("", m_stream.Bytes());
 }
+
+TEST_F(HttpFile, ABodyIsTakenOnlyWithinItsLimitItsLengthAndTheStreamsRoom)
+{
+    struct Case {
+        const char* name;
+        long nLimit;
+        std::string answer;
+        size_t nRoom;  // of a fixed stream; 0: the growing one
+        const wchar_t* error;
+        std::string kept;
+    };
+    const std::string kHundredMiB = "HTTP/1.1 200 OK\r\nContent-Length: 104857600\r\n\r\n";
+    const Case kCases[] = {
+        {"a length over the limit", 1 << 20, kHundredMiB + std::string(65536, 'p'), 0, L"HTTP 文件过大。(0)", ""},
+        {"a length at the limit", 5, "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfive!", 0, nullptr, "five!"},
+        {"more than the length", 1 << 20, "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nfourand more", 0, nullptr, "four"},
+        {"a stream without room", 1 << 20, "HTTP/1.1 200 OK\r\nContent-Length: 300\r\n\r\n" + std::string(300, 'r'), 100,
+         L"写入文件失败。(0)", ""},
+    };
+    for (const Case& c : kCases) {
+        CScriptedHttpServer server([&](CLoopbackStream& client) { client.Write(c.answer); });
+        CHttpFile http;
+        http.SetMaxLength(c.nLimit);
+        ASSERT_EQ(1, http.Connect(L"127.0.0.1", server.Port(), nullptr, nullptr));
+        CStringStream growing;
+        std::vector<unsigned char> room(c.nRoom ? c.nRoom : 1);
+        MemStream fixed(static_cast<uint32_t>(c.nRoom), room.data(), false, true, false);
+        Stream* pStream = c.nRoom ? static_cast<Stream*>(&fixed) : &growing;
+        const std::string error = ThrownBy(http, "/limited", pStream, -1);
+        http.Disconnect();
+        server.Join();
+        EXPECT_EQ(c.error ? appWideToAnsi(c.error) : std::string(), error) << c.name;
+        if (!c.nRoom) {
+            EXPECT_EQ(c.kept, growing.Bytes()) << c.name;
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include "WySystem/Stream.h"
 #include "WySystem/Zip.h"
 
+#include "Support/DeflateBomb.h"
 #include "Support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,35 @@ struct CMemOut {
     Bytes bytes;
     MemStream stream;
 };
+
+// Takes every write and keeps only the count, so a bomb costs no memory.
+class CCountingSink : public Stream {
+public:
+    CCountingSink() { setStatus(StreamOk); }
+    bool hasCapability(Capability eCap) const override { return eCap == StreamWrite; }
+    uint32_t getPosition() const override { return 0; }
+    bool setPosition(uint32_t) override { return false; }
+    uint32_t getSize() override { return 0; }
+    uint64_t m_nWritten = 0;
+
+protected:
+    bool _read(void*, uint32_t, uint32_t* pRead) override
+    {
+        if (pRead)
+            *pRead = 0;
+        return false;
+    }
+    bool _write(const void*, uint32_t nBytes, uint32_t* pWritten) override
+    {
+        m_nWritten += nBytes;
+        if (pWritten)
+            *pWritten = nBytes;
+        return true;
+    }
+};
+
+const uint64_t kAnySize = 1 << 20;
+const uint64_t kGiB = 1ull << 30;
 
 const struct {
     const char* name;
@@ -144,7 +174,7 @@ TEST(ZipStreams, PackIntoAStreamAndUnpackFromOne)
 
         MemStream in(static_cast<uint32_t>(p.size()), p.data(), true, false, false);
         CMemOut out(src.size() + 1);
-        ASSERT_EQ(Z_OK, CZipFacade::uncompressStream(&in, &out.stream, 0xFFFFFFFF)) << c.name;
+        ASSERT_EQ(Z_OK, CZipFacade::uncompressStream(&in, &out.stream, 0xFFFFFFFF, src.size())) << c.name;
         EXPECT_EQ(src, out.Written()) << c.name;
     }
 }
@@ -170,20 +200,20 @@ TEST(ZipStreams, BadInputAndFullOutputGiveErrors)
         input.push_back(0);  // MemStream needs a buffer even when empty
         MemStream in(static_cast<uint32_t>(input.size()), input.data(), true, false, false);
         CMemOut out(c.room);
-        EXPECT_EQ(c.expected, CZipFacade::uncompressStream(&in, &out.stream, c.inputBytes)) << c.name;
+        EXPECT_EQ(c.expected, CZipFacade::uncompressStream(&in, &out.stream, c.inputBytes, src.size())) << c.name;
     }
     // Every byte comes out, but the packed data never ends: not a success.
     Bytes noEnd = SyncFlushedOnly(src);
     MemStream unfinished(static_cast<uint32_t>(noEnd.size()), noEnd.data(), true, false, false);
     CMemOut all(src.size());
-    EXPECT_EQ(Z_DATA_ERROR, CZipFacade::uncompressStream(&unfinished, &all.stream, 0xFFFFFFFF));
+    EXPECT_EQ(Z_DATA_ERROR, CZipFacade::uncompressStream(&unfinished, &all.stream, 0xFFFFFFFF, src.size()));
     EXPECT_EQ(src, all.Written());
 
     Bytes junk = Sample(9000, 31, false);
     junk[0] = 0xFF;
     MemStream in(9000, junk.data(), true, false, false);
     CMemOut out(100000);
-    EXPECT_EQ(Z_DATA_ERROR, CZipFacade::uncompressStream(&in, &out.stream, 0xFFFFFFFF));
+    EXPECT_EQ(Z_DATA_ERROR, CZipFacade::uncompressStream(&in, &out.stream, 0xFFFFFFFF, 100000));
 
     CMemOut small(10);
     EXPECT_EQ(Z_BUF_ERROR, CZipFacade::compressStream(src.data(), 50000, &small.stream));
@@ -203,7 +233,7 @@ TEST(ZipFiles, PackedFileUnpacksToTheSameBytes)
         std::string packed = ReadWholeFile(dir.File(L"packed.bin"));
         EXPECT_EQ(Pack(src), Bytes(packed.begin(), packed.end())) << c.name;
         ASSERT_EQ(CZipFacade::StreamError_None, CZipFacade::uncompressStream(dir.File(L"packed.bin").c_str(),
-                                                                            dir.File(L"back.bin").c_str()))
+                                                                            dir.File(L"back.bin").c_str(), src.size()))
             << c.name;
         EXPECT_EQ(std::string(src.begin(), src.end()), ReadWholeFile(dir.File(L"back.bin"))) << c.name;
     }
@@ -214,11 +244,11 @@ TEST(ZipFiles, MissingFilesAndCorruptContentsHaveTheirOwnCodes)
     CTempDir dir;
     WriteWholeFile(dir.File(L"plain.bin"), "some bytes to pack");
     EXPECT_EQ(CZipFacade::StreamError_OpenSource,
-              CZipFacade::uncompressStream(dir.File(L"none.bin").c_str(), dir.File(L"out.bin").c_str()));
+              CZipFacade::uncompressStream(dir.File(L"none.bin").c_str(), dir.File(L"out.bin").c_str(), kAnySize));
     EXPECT_EQ(CZipFacade::StreamError_OpenSource,
               CZipFacade::compressStream(dir.File(L"none.bin").c_str(), dir.File(L"out.bin").c_str()));
     EXPECT_EQ(CZipFacade::StreamError_OpenTarget,
-              CZipFacade::uncompressStream(dir.File(L"plain.bin").c_str(), dir.File(L"no\\such\\out.bin").c_str()));
+              CZipFacade::uncompressStream(dir.File(L"plain.bin").c_str(), dir.File(L"no\\such\\out.bin").c_str(), kAnySize));
     EXPECT_EQ(CZipFacade::StreamError_OpenTarget,
               CZipFacade::compressStream(dir.File(L"plain.bin").c_str(), dir.File(L"no\\such\\out.bin").c_str()));
 
@@ -226,12 +256,12 @@ TEST(ZipFiles, MissingFilesAndCorruptContentsHaveTheirOwnCodes)
     Bytes p = Pack(src);
     WriteWholeFile(dir.File(L"cut.bin"), std::string(p.begin(), p.begin() + p.size() / 2));
     EXPECT_EQ(CZipFacade::StreamError_Zip,
-              CZipFacade::uncompressStream(dir.File(L"cut.bin").c_str(), dir.File(L"out.bin").c_str()));
+              CZipFacade::uncompressStream(dir.File(L"cut.bin").c_str(), dir.File(L"out.bin").c_str(), kAnySize));
     p[p.size() / 3] ^= 0x55;
     p[p.size() / 3 + 1] ^= 0xAA;
     WriteWholeFile(dir.File(L"bad.bin"), std::string(p.begin(), p.end()));
     CZipFacade::enumStreamError e =
-        CZipFacade::uncompressStream(dir.File(L"bad.bin").c_str(), dir.File(L"out.bin").c_str());
+        CZipFacade::uncompressStream(dir.File(L"bad.bin").c_str(), dir.File(L"out.bin").c_str(), kAnySize);
     // A flipped byte either breaks the code or shows in the output; never silent.
     if (e == CZipFacade::StreamError_None) {
         std::string out = ReadWholeFile(dir.File(L"out.bin"));
@@ -241,5 +271,40 @@ TEST(ZipFiles, MissingFilesAndCorruptContentsHaveTheirOwnCodes)
     }
     WriteWholeFile(dir.File(L"empty.bin"), "");
     EXPECT_EQ(CZipFacade::StreamError_Zip,
-              CZipFacade::uncompressStream(dir.File(L"empty.bin").c_str(), dir.File(L"out.bin").c_str()));
+              CZipFacade::uncompressStream(dir.File(L"empty.bin").c_str(), dir.File(L"out.bin").c_str(), kAnySize));
+}
+
+TEST(ZipLimits, UnpackingStopsAtTheLimitAndABombNeverPassesIt)
+{
+    const std::string bomb = DeflatedZeros(kGiB);
+    ASSERT_LT(bomb.size(), 2u << 20);
+    struct Case {
+        const char* name;
+        std::string packed;
+        uint64_t nLimit;
+        int expected;
+    };
+    const Case kCases[] = {
+        {"exactly the limit", DeflatedZeros(300000), 300000, Z_OK},
+        {"one byte over", DeflatedZeros(300000), 299999, Z_BUF_ERROR},
+        {"a 1 GiB bomb against 16 MiB", bomb, 16u << 20, Z_BUF_ERROR},
+        {"nothing allowed", DeflatedZeros(1), 0, Z_BUF_ERROR},
+        {"an empty stream with nothing allowed", DeflatedZeros(0), 0, Z_OK},
+    };
+    for (const Case& c : kCases) {
+        MemStream in(static_cast<uint32_t>(c.packed.size()), reinterpret_cast<unsigned char*>(const_cast<char*>(c.packed.data())),
+                     true, false, false);
+        CCountingSink sink;
+        EXPECT_EQ(c.expected, CZipFacade::uncompressStream(&in, &sink, 0xFFFFFFFF, c.nLimit)) << c.name;
+        EXPECT_LE(sink.m_nWritten, c.nLimit) << c.name;
+        if (c.expected == Z_OK) {
+            EXPECT_EQ(c.nLimit, sink.m_nWritten) << c.name;
+        }
+    }
+
+    CTempDir dir;
+    WriteWholeFile(dir.File(L"bomb.gzf"), bomb);
+    EXPECT_EQ(CZipFacade::StreamError_TooLarge,
+              CZipFacade::uncompressStream(dir.File(L"bomb.gzf").c_str(), dir.File(L"bomb.out").c_str(), kAnySize));
+    EXPECT_LE(ReadWholeFile(dir.File(L"bomb.out")).size(), kAnySize);
 }

@@ -11,7 +11,6 @@
 
 namespace {
 const size_t kNameField = 65;
-const wchar_t kTempSuffix[] = L".part";
 
 bool Exists(const std::wstring& path)
 {
@@ -21,15 +20,6 @@ bool Exists(const std::wstring& path)
 std::wstring JpegName(const std::string& fileName)
 {
     return HeadFileReplaced(appAnsiToWide(fileName, CP_OEMCP), L".zip", L".jpg");
-}
-
-// The temporary file goes whatever happened to it.
-bool RenameOver(const std::wstring& temp, const std::wstring& path)
-{
-    if (::MoveFileExW(temp.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING))
-        return true;
-    ::DeleteFileW(temp.c_str());
-    return false;
 }
 } // namespace
 
@@ -74,7 +64,7 @@ CChannelIconFiles::EStore CChannelIconFiles::StoreDownloaded(const stChannelIcon
         Release_WriteLogF("Channel icon %s: broken or oversized data\n", data.fileName.c_str());
         return REFUSED;
     }
-    if (!WriteByRename(path, bytes))
+    if (!WriteHeadFile(path, bytes))
         return SAVE_FAILED;
     return !bPacked || Convert(name) ? STORED : REFUSED;
 }
@@ -89,24 +79,9 @@ bool CChannelIconFiles::Convert(const std::wstring& name)
     const std::wstring bitmapName = HeadFileReplaced(name, L".jpg", L".bmp");
     if (bitmapName == name)
         return true;
-    const std::wstring jpeg = m_folder + name, bitmap = m_folder + bitmapName;
-    const std::wstring temp = bitmap + kTempSuffix;
-    if (!JpegToBitmap(jpeg, temp)) {
-        ::DeleteFileW(temp.c_str());
-        return false;
-    }
-    if (!RenameOver(temp, bitmap))
+    const std::wstring jpeg = m_folder + name;
+    if (!JpegToBitmap(jpeg, m_folder + bitmapName))
         return false;
     ::DeleteFileW(jpeg.c_str());
     return true;
-}
-
-bool CChannelIconFiles::WriteByRename(const std::wstring& path, const std::string& bytes)
-{
-    const std::wstring temp = path + kTempSuffix;
-    if (!WriteNewHeadFile(temp, bytes)) {
-        ::DeleteFileW(temp.c_str());
-        return false;
-    }
-    return RenameOver(temp, path);
 }

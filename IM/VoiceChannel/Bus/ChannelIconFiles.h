@@ -51,7 +51,6 @@ private:
     // The folder's JPEG file of that name turned into its bitmap; a name
     // without ".jpg" stays as it is.
     bool Convert(const std::wstring& name);
-    bool WriteByRename(const std::wstring& path, const std::string& bytes);
 
     std::wstring m_folder;
 };
