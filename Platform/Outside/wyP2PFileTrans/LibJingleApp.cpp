@@ -394,14 +394,10 @@ private:
         ProgressEvent pfnEnd = Receive(t, dwDone);
         t.pFile.reset();
         End(t);
-        // Only a whole file replaces the target; whatever else ends the
-        // transfer takes the part with it and leaves the target as it was.
-        const std::string part = PartPathOf(t.path);
-        if (pfnEnd == &IFileTransEvent::OnRecvComplete &&
-            !MoveFileExA(part.c_str(), t.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            pfnEnd = &IFileTransEvent::OnRecvError;
+        // Whatever else than completion ends the transfer takes the part with
+        // it and leaves the target as it was.
         if (pfnEnd != &IFileTransEvent::OnRecvComplete)
-            DeleteFileA(part.c_str());
+            DeleteFileA(PartPathOf(t.path).c_str());
         if (pfnEnd && !m_bStop)
             Fire(pfnEnd, t, dwDone);
     }
@@ -434,6 +430,10 @@ private:
                 if (dwDone != t.dwSize)
                     return &IFileTransEvent::OnRecvError;
                 t.pFile.reset();
+                // Only a whole file replaces the target, before the sender
+                // hears it arrived.
+                if (!MoveFileExA(PartPathOf(t.path).c_str(), t.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                    return &IFileTransEvent::OnRecvError;
                 const uint8_t byDone = ANSWER_DONE;
                 SendAll(s.Get(), &byDone, 1, stop);
                 CloseGracefully(s, stop);
