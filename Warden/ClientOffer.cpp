@@ -1,6 +1,7 @@
 #include "Warden/ClientOffer.h"
 
 #include "IMApplicationPS.h"
+#include "IM/Shell/UserOnlySecurity.h"
 #include "WySystem/ScopedHandle.h"
 
 #include <cguid.h>
@@ -78,15 +79,19 @@ bool OfferToClient(const GUID& guid, uint64_t qwChannelID)
 }
 } // namespace
 
-std::vector<stInstanceSlot> CopyInstanceSlots()
+std::vector<stInstanceSlot> CopyInstanceSlots(const std::wstring& name)
 {
     std::vector<stInstanceSlot> slots;
     // Opened, never created: with no client there is no table to make.
-    CKernelHandle mapping(::OpenFileMappingW(FILE_MAP_READ, FALSE, kInstanceTableName));
+    CKernelHandle mapping(::OpenFileMappingW(FILE_MAP_READ | READ_CONTROL, FALSE, name.c_str()));
     if (!mapping.IsValid())
         return slots;
-    const std::wstring lockName = std::wstring(kInstanceTableName) + L" Lock";
-    CKernelHandle mutex(::OpenMutexW(SYNCHRONIZE, FALSE, lockName.c_str()));
+    CKernelHandle mutex(::OpenMutexW(SYNCHRONIZE | READ_CONTROL, FALSE, (name + L" Lock").c_str()));
+    // Another account may have made a table of the name first, to feed the
+    // handler class ids: as for the clients, only the user's own counts.
+    const CUserOnlySecurity security;
+    if (!security.IsOwnObject(mapping.Get()) || (mutex.IsValid() && !security.IsOwnObject(mutex.Get())))
+        return slots;
     CTableLock lock(mutex.Get());
     CReadView view(mapping.Get());
     if (view.Slots())

@@ -36,7 +36,7 @@ bool CServerWindowBudget::Admit(enKind kind)
 {
     const CClientApplication* pApp = CClientApplication::GetSingleton();
     const CTimeCounter* pClock = CTimeCounter::GetSingleton();
-    return Admit(kind, pApp && pApp->IsHandlingRecords(), pClock ? pClock->GetMilliseconds() : 0);
+    return Admit(kind, m_nByPeer > 0 || (pApp && pApp->IsHandlingRecords()), pClock ? pClock->GetMilliseconds() : 0);
 }
 
 void CServerWindowBudget::LeaveInTray(uint32_t dwNotifyKind, uint16_t wExtra, uint32_t dwID)

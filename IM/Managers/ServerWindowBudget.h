@@ -4,7 +4,10 @@
 // to send, in numbers it should not, buries nobody in windows. Each kind
 // has a budget of its own, so that a flood of one kind (discussion groups,
 // say) leaves a friend's message its window. What the user opens himself
-// (no record being handled) is never counted. UI thread only.
+// (no record being handled) is never counted. What reaches the UI thread
+// from outside the pump on a peer's behalf (a file offer comes from the
+// transfer library's thread) counts as a record inside a CByPeer. UI thread
+// only.
 #include <cstdint>
 #include <deque>
 
@@ -31,8 +34,18 @@ public:
     // opened by records in the minute before dwNowMs.
     bool Admit(enKind kind, bool bByRecord, uint32_t dwNowMs);
     // The same at the time counter's time, for a window opened while the
-    // network pump handles records.
+    // network pump handles records or a CByPeer lives.
     bool Admit(enKind kind);
+
+    // While one lives, what opens windows was raised by a peer, not by the
+    // user, though no record is being handled.
+    class CByPeer {
+    public:
+        CByPeer() { ++Get().m_nByPeer; }
+        ~CByPeer() { --Get().m_nByPeer; }
+        CByPeer(const CByPeer&) = delete;
+        CByPeer& operator=(const CByPeer&) = delete;
+    };
 
     // What a record that found the budget spent does instead: its entry
     // (kind, extra value and id of the tray's message queue) waits there
@@ -45,4 +58,5 @@ private:
     std::deque<uint32_t> m_opened[kKinds];
     // A spent kind says so in the log once, until it opens a window again.
     bool m_bSpent[kKinds] = {};
+    unsigned m_nByPeer = 0;
 };

@@ -2,11 +2,13 @@
 
 #include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/Managers/ChatManager.h"
+#include "IM/Managers/ServerWindowBudget.h"
 #include "IM/Notice/InfoManageHelper.h"
 #include "IM/Shell/IMApp.h"
 #include "IM/Shell/MainFrame.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Logon/IMStateManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 
@@ -180,10 +182,18 @@ LRESULT CFileTransNotices::OnFileTransRequest(const stFileTransEventInfo& info)
             m_context.loadMsgIndex(dwPeer);
         m_context.raise(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, dwPeer, kGroupStrangers);
     }
-    m_context.popMessages(dwPeer);
+    {
+        // The peer, not the user, opens this window: it counts against what
+        // records may open.
+        CServerWindowBudget::CByPeer byPeer;
+        m_context.popMessages(dwPeer);
+    }
     IFileTransChatView* pChat = m_context.findChat(dwPeer);
     if (!pChat) {
-        appAssertReleaseReport("0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
+        // Held back by the budget, the peer waits in the tray; an offer
+        // nobody sees would hold his side open.
+        if (m_context.refuseOffer)
+            m_context.refuseOffer(info.dwTransID);
         return 0;
     }
     // An offer that gets no panel could be neither taken nor refused by the
@@ -249,6 +259,10 @@ stFileTransContext FrameContext()
         return CFileTransSecurityHelper::CheckFileExt(ext, pszLevel, false);
     };
     context.loadMsgIndex = [](uint32_t dwUserID) { LoadMsgIndexInfo(dwUserID, kMsgIndexStranger); };
+    context.refuseOffer = [](uint32_t dwTransID) {
+        if (CWyP2PFileTransFacade* pFacade = CWyP2PFileTransFacade::GetSingleton())
+            pFacade->CancelFile(dwTransID);
+    };
     context.timeText = ServerTimeText;
     context.pRelations = CRelationManager::GetSingleton();
     context.pStates = CIMStateManager::GetSingleton();

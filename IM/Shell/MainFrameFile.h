@@ -10,6 +10,10 @@
 // fails the file-name check (device names among them) is refused before
 // the extension rule is asked, which fails closed: at the security level
 // "高" every offer is refused, as the level promises.
+//
+// An offer's chat window counts as one opened by a record: past the
+// budget (CServerWindowBudget), a flood of offers from strangers leaves
+// them waiting in the tray, and each offer is refused.
 #include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/ShellServices/FileTransChatView.h"
 #include "IMLib/P2P/P2PHost.h"
@@ -32,8 +36,11 @@ enum { kFileRuleRefuse = FILERULE_REFUSE, kFileRuleRename = FILERULE_RENAME };
 struct stFileTransContext {
     // The peer's chat window; null when it has none.
     std::function<IFileTransChatView*(uint32_t dwUserID)> findChat;
-    // Opens the peer's conversation with his queued messages.
+    // Opens the peer's conversation with his queued messages; past the
+    // budget of windows records open, his entry waits in the tray instead.
     std::function<void(uint32_t dwUserID)> popMessages;
+    // Refuses an offer that found no chat window.
+    std::function<void(uint32_t dwTransID)> refuseOffer;
     // Raises a command-bus event.
     std::function<void(unsigned nCategory, unsigned nSubID, WPARAM wParam, LPARAM lParam)> raise;
     // The extension (8-bit, leading dot) of a received file against the

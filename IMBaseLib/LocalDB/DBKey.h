@@ -12,7 +12,8 @@ struct stDBKey {
 
 // The built-in default.
 const stDBKey& GetDefaultDBKey();
-// The key that Open uses from now on; the setting's owner calls it at start-up.
+// The key that Open uses from now on; the client's settings set it at start
+// from [Security] HistoryKey of imsetup.ini, read with ParseDBKey.
 void SetDBKey(const stDBKey& key);
 // Copies the current key into out; callers wipe their copy after use.
 void GetDBKey(stDBKey& out);

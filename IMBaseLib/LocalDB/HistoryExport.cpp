@@ -33,6 +33,10 @@ const char kExportAlias[] = "export_db";
 const char kImportAlias[] = "inport_db";
 const int kBusyWaitMs = 5000;
 const size_t kKeptRows = stMsgIndexInfo::kRingSize;
+// A value of an import file is read only up to this size: the longest
+// text a record carries (0xFFFF bytes of the system code page) grows by
+// half at most in UTF-8.
+const int kMaxImportValueBytes = 0xFFFF * 3 / 2;
 // The export's file is attached to g_exportDB (the text export has none).
 bool g_bExportAttached = false;
 
@@ -201,6 +205,104 @@ bool IsStoredImportTable(const std::string& table)
            _strnicmp(sql.c_str() + nStart, "CREATE TABLE", 12) == 0;
 }
 
+// The sizes of a row's values, read from the row's header through one blob
+// handle per column, so that a value is measured without being read.
+class CValueSizes {
+public:
+    CValueSizes(const std::string& table, const stLayout& layout) : m_table(table), m_layout(layout), m_blobs(layout.columns.size()) {}
+    ~CValueSizes()
+    {
+        for (sqlite3_blob* pBlob : m_blobs)
+            sqlite3_blob_close(pBlob);
+    }
+    CValueSizes(const CValueSizes&) = delete;
+    CValueSizes& operator=(const CValueSizes&) = delete;
+
+    // True when no text or blob of the row is longer than
+    // kMaxImportValueBytes; numbers and nulls have no handle and are short.
+    bool Fit(sqlite3_int64 nRowID)
+    {
+        for (size_t c = 0; c < m_blobs.size(); ++c) {
+            if (Open(c, nRowID) && sqlite3_blob_bytes(m_blobs[c]) > kMaxImportValueBytes)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    bool Open(size_t c, sqlite3_int64 nRowID)
+    {
+        if (m_blobs[c] && sqlite3_blob_reopen(m_blobs[c], nRowID) == SQLITE_OK)
+            return true;
+        // A handle that failed once stays aborted: a new one.
+        sqlite3_blob_close(m_blobs[c]);
+        m_blobs[c] = nullptr;
+        return sqlite3_blob_open(g_transferDB.GetDB(), kImportAlias, m_table.c_str(), m_layout.columns[c].c_str(), nRowID, 0,
+                                 &m_blobs[c]) == SQLITE_OK;
+    }
+
+    std::string m_table;
+    const stLayout& m_layout;
+    std::vector<sqlite3_blob*> m_blobs;
+};
+
+// A prepared statement that finalizes itself.
+class CStatement {
+public:
+    CStatement(const std::string& sql)
+    {
+        if (sqlite3_prepare_v2(g_transferDB.GetDB(), sql.c_str(), -1, &m_pStmt, nullptr) != SQLITE_OK) {
+            sqlite3_finalize(m_pStmt);
+            m_pStmt = nullptr;
+        }
+    }
+    ~CStatement() { sqlite3_finalize(m_pStmt); }
+    CStatement(const CStatement&) = delete;
+    CStatement& operator=(const CStatement&) = delete;
+    sqlite3_stmt* Get() const { return m_pStmt; }
+
+private:
+    sqlite3_stmt* m_pStmt = nullptr;
+};
+
+// The file's messages to merge: of its first kKeptRows rows in the order the
+// export wrote them (its table has no key of its own, so row id order is
+// write order), those with a number and no value longer than
+// kMaxImportValueBytes. No more rows are ever kept, so no more are read,
+// and a value too long is measured, not read.
+bool ReadImportRows(const std::string& table, const stLayout& layout, std::vector<Row>& rows)
+{
+    const std::string from = std::string(" FROM ") + kImportAlias + "." + table;
+    CStatement ids("SELECT rowid" + from + " ORDER BY rowid LIMIT " + std::to_string(kKeptRows) + ";");
+    CStatement read("SELECT " + ColumnList(layout.columns) + from + " WHERE rowid=?;");
+    if (!ids.Get() || !read.Get())
+        return false;
+    CValueSizes sizes(table, layout);
+    unsigned nRefused = 0;
+    int rc = SQLITE_ROW;
+    while ((rc = sqlite3_step(ids.Get())) == SQLITE_ROW) {
+        const sqlite3_int64 nRowID = sqlite3_column_int64(ids.Get(), 0);
+        if (!sizes.Fit(nRowID)) {
+            ++nRefused;
+            continue;
+        }
+        sqlite3_reset(read.Get());
+        sqlite3_bind_int64(read.Get(), 1, nRowID);
+        if (sqlite3_step(read.Get()) != SQLITE_ROW || sqlite3_column_type(read.Get(), 0) == SQLITE_NULL)
+            continue;
+        Row row;
+        for (int c = 0; c < static_cast<int>(layout.columns.size()); ++c) {
+            const unsigned char* pText = sqlite3_column_text(read.Get(), c);
+            row.emplace_back(pText ? reinterpret_cast<const char*>(pText) : "", static_cast<size_t>(sqlite3_column_bytes(read.Get(), c)));
+        }
+        rows.push_back(std::move(row));
+    }
+    if (nRefused)
+        Release_WriteLogF("the import file's %s: %u rows with a value over %d bytes are left out\n", table.c_str(), nRefused,
+                          kMaxImportValueBytes);
+    return rc == SQLITE_DONE;
+}
+
 bool Merge(const wchar_t* pszTable, int& nRows, int& nMerged, const stLayout& layout)
 {
     nRows = 0;
@@ -212,10 +314,7 @@ bool Merge(const wchar_t* pszTable, int& nRows, int& nMerged, const stLayout& la
     }
     const std::string columns = ColumnList(layout.columns);
     std::vector<Row> imported;
-    // No more rows are ever kept than one history holds, so no more are read.
-    if (!Query(g_transferDB,
-               "SELECT " + columns + " FROM " + kImportAlias + "." + table + " WHERE ID IS NOT NULL LIMIT " + std::to_string(kKeptRows) + ";",
-               imported))
+    if (!ReadImportRows(table, layout, imported))
         return false;
     if (imported.empty())
         return true;

@@ -20,7 +20,10 @@
 //
 // A merged table holds the conversation's newest messages (at most 10,000)
 // numbered 0, 1, 2, ... in time order; RenumberImportedConversation then
-// makes the ring continue after them.
+// makes the ring continue after them. Of the file's table the merge reads
+// the first 10,000 rows in the order they were written (row id order), and
+// of those leaves out a row without a number and, unread, a row with a
+// value over 98,302 bytes (longer than any record's text can become).
 
 extern SQLiteDBConnHandle g_exportDB;
 

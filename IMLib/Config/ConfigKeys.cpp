@@ -1,10 +1,13 @@
 #include "IMLib/Config/ConfigKeys.h"
 
+#include "IMBaseLib/LocalDB/DBKey.h"
 #include "IMLib/Config/ConfigFolder.h"
 #include "IMLib/Config/ProfileFile.h"
 #include "IMLib/Config/SecureWipe.h"
 #include "IMLib/NetCodec/FrameCipher.h"
 #include "WySystem/HexText.h"
+
+#include <windows.h>
 
 #include <cstring>
 #include <string>
@@ -43,5 +46,17 @@ void GetDataFileKey(uint8_t out[kDataFileKeyBytes])
 void GetScrambleKey(uint8_t out[kScrambleKeyBytes])
 {
     ReadKey("ScrambleKey", out, kScrambleKeyBytes, kDefaultScrambleKey);
+}
+
+void LoadHistoryKey()
+{
+    CProfileFile setup(GetConfigPath(L"imsetup.ini"));
+    std::string strText = setup.GetString("Security", "HistoryKey", "", 64);
+    // A malformed value leaves the default in place.
+    stDBKey key = GetDefaultDBKey();
+    ParseDBKey(strText.c_str(), key);
+    SetDBKey(key);
+    SecureZeroMemory(&key, sizeof(key));
+    SecureWipe(strText);
 }
 } // namespace config

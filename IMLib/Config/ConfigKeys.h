@@ -17,6 +17,12 @@ void GetDataFileKey(uint8_t out[kDataFileKeyBytes]);
 // shared with the servers; the main connection service reads it once.
 void GetScrambleKey(uint8_t out[kScrambleKeyBytes]);
 
+// [Security] HistoryKey, 32 digits: the key of the history databases
+// (IM.db, Face.db); by default the built-in one, so every database written
+// before opens. Read into the history's key (SetDBKey) as the client reads
+// its settings at start, before any database opens.
+void LoadHistoryKey();
+
 // The built-in values.
 extern const uint8_t kDefaultScrambleKey[kScrambleKeyBytes];
 } // namespace config

@@ -1,6 +1,7 @@
 #include "IMLib/Config/SysParameter.h"
 
 #include "IMLib/Config/ConfigFolder.h"
+#include "IMLib/Config/ConfigKeys.h"
 #include "IMLib/Config/LogonServerSelection.h"
 #include "IMLib/Config/ProfileFile.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -211,6 +212,7 @@ bool CSysParameter::LoadParameter()
 
 void CSysParameter::LoadSetupFile()
 {
+    config::LoadHistoryKey();
     CProfileFile setup(SetupFilePath());
     CLogonServerSelection& servers = CLogonServerSelection::Get();
     servers.LoadVerifyServerList(setup);

@@ -1,6 +1,7 @@
 // The private chat's file-transfer tab under a virtual display: the task
 // panels' amounts, their update throttle, the column's scrolling, removal,
-// and accepting, refusing and cancelling through the file-transfer facade
+// accepting (over a file the user keeps, "另存为" asking first), refusing
+// and cancelling through the file-transfer facade
 // over the wyP2PFileTrans stand-in, with a second client instance as the
 // peer and the signalling relayed as the server would.
 #include "IM/ChatBase/ChatPaneIds.h"
@@ -16,6 +17,7 @@
 #include "Support/MessagePump.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
+#include "Support/Window/FileDialogAnswerer.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Support/Window/ReferenceImage.h"
 
@@ -346,6 +348,71 @@ TEST_F(FileTaskTransfer, AnOfferNamedLikeAReceivedFileKeepsBoth)
     EXPECT_EQ("first", ReadWholeFile(m_dir.File(L"recv\\same.txt")));
     EXPECT_EQ("second", ReadWholeFile(m_dir.File(L"recv\\same (1).txt")));
     EXPECT_EQ("third", ReadWholeFile(m_dir.File(L"recv\\README")));
+}
+
+// "另存为" onto the target through the system's save dialog; the box the
+// dialog raises before it replaces a file gets nAnswer. The boxes shown.
+std::vector<stShownBox> SaveAs(CRecvFileTaskDlg& panel, const std::wstring& target, int nAnswer)
+{
+    CMessageBoxAnswerer boxes;
+    boxes.Then(nAnswer);
+    // After "否" the dialog stays up with nothing chosen, and the answerer
+    // gives it up as the user would.
+    CFileDialogAnswerer answerer([&](HWND hDlg) {
+        ::SetDlgItemTextW(hDlg, CFileDialogAnswerer::FILE_NAME_BOX, target.c_str());
+        CFileDialogAnswerer::PressButton(hDlg, IDOK);
+    });
+    panel.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECV_FILE_SAVEAS, STN_CLICKED), 0);
+    EXPECT_TRUE(answerer.Answered());
+    return boxes.Shown();
+}
+
+TEST_F(FileTaskTransfer, SaveAsOverAFileAsksAndASendersCancelLeavesIt)
+{
+    const std::wstring target = m_dir.File(L"recv\\kept.txt");
+    WriteWholeFile(target, "the user's own");
+    // Larger than what the sockets between the two sides hold: the
+    // sender's cancel on the first progress finds most of it unsent.
+    const std::wstring sent = m_dir.File(L"large.bin");
+    WriteWholeFile(sent, std::string(32u << 20, 'x'));
+    m_dwPeerTask = m_peerFacade->SendFile(kReceiverID, appWideToAnsi(sent).c_str());
+    ASSERT_NE(0u, m_dwPeerTask);
+    ASSERT_TRUE(PumpUntil([&] { return m_self.Saw(WM_FILETRANS_RECV_REQUEST); }));
+    CRecvFileTaskDlg* pPanel = m_page.AddRecvFileTaskDlg(m_self.Events(WM_FILETRANS_RECV_REQUEST).back().info.dwTransID);
+    ASSERT_NE(nullptr, pPanel);
+    pPanel->SetProgress(0, 32u << 20, "kept.txt", 0);
+    const std::vector<stShownBox> asked = SaveAs(*pPanel, target, IDNO);
+    ASSERT_EQ(1u, asked.size()) << "the question before the file is replaced";
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO), asked[0].nType & MB_TYPEMASK);
+    EXPECT_TRUE(pPanel->m_btnAccept.IsWindowEnabled()) << "no answer, no transfer";
+    EXPECT_EQ("the user's own", ReadWholeFile(target));
+
+    m_self.m_onEvent = [&](const stSeenEvent& e) {
+        if (e.nMessage == WM_FILETRANS_RECV_PROGRESS && !m_peer.Saw(WM_FILETRANS_SEND_LOCAL_CANCEL))
+            m_peerFacade->CancelFile(m_dwPeerTask);
+    };
+    EXPECT_EQ(1u, SaveAs(*pPanel, target, IDYES).size());
+    EXPECT_FALSE(pPanel->m_btnAccept.IsWindowEnabled());
+    ASSERT_TRUE(PumpUntil([&] { return m_self.Saw(WM_FILETRANS_RECV_REMOTE_CANCEL) || m_self.Saw(WM_FILETRANS_RECV_COMPLETE); }));
+    m_self.m_onEvent = nullptr;
+    EXPECT_TRUE(m_self.Saw(WM_FILETRANS_RECV_REMOTE_CANCEL));
+    EXPECT_EQ("the user's own", ReadWholeFile(target));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((target + L".part").c_str())) << "the part went";
+}
+
+TEST_F(FileTaskTransfer, AWholeFileReplacesTheOneTheUserAgreedTo)
+{
+    const std::wstring target = m_dir.File(L"recv\\kept.txt");
+    WriteWholeFile(target, "the user's own");
+    const uint32_t dwTask = Offer(L"kept.txt");
+    CRecvFileTaskDlg* pPanel = m_page.AddRecvFileTaskDlg(dwTask);
+    ASSERT_NE(nullptr, pPanel);
+    pPanel->SetProgress(0, 5, "kept.txt", 0);
+    EXPECT_EQ(1u, SaveAs(*pPanel, target, IDYES).size());
+    ASSERT_TRUE(PumpUntil([&] { return m_self.Saw(WM_FILETRANS_RECV_COMPLETE); }));
+    EXPECT_EQ(target, pPanel->GetSavedPath());
+    EXPECT_EQ("hello", ReadWholeFile(target));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, ::GetFileAttributesW((target + L".part").c_str()));
 }
 
 TEST_F(FileTaskTransfer, RefusingRemovingAndClosingEndTheTasks)

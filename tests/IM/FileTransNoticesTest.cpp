@@ -1,11 +1,15 @@
 // The main frame's file-transfer notices against a recorded chat window:
-// offers from black-listed, known and unknown peers, the security level and
+// offers from black-listed, known and unknown peers, a flood of strangers'
+// offers against the budget of windows records open, the security level and
 // extension rules on the peer's name after it was made safe, and the notice
 // lines and panel drops of progress and ends.
 #include "IM/Shell/MainFrameFile.h"
 
+#include "IM/Managers/ServerWindowBudget.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserStateManager.h"
+#include "IMLib/IMInfoNotifyQueue.h"
+#include "WySystem/TimeCounter.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +23,12 @@
 namespace {
 const uint32_t kPeer = 5005;
 const uint32_t kTask = 77;
+
+uint32_t g_dwNowMs = 0;
+uint32_t DrivenClock()
+{
+    return g_dwNowMs;
+}
 
 std::vector<std::string> g_dropped;
 
@@ -335,4 +345,53 @@ TEST_F(FileTransNotices, AnOfferThatGetsNoPanelIsRefusedAtOnce)
     m_chat.bHasWindow = false;
     EXPECT_EQ(1, Send(WM_FILETRANS_RECV_REQUEST, "b.txt", kTask + 1));
     EXPECT_EQ((std::vector<std::string>{"refuse " + std::to_string(kTask + 1)}), m_chat.calls);
+}
+
+// Forty strangers offer a file each: their windows open as records would
+// open them, so the budget's eight a minute open, the rest wait in the
+// tray and their offers are refused; a minute later the next ones open.
+TEST_F(FileTransNotices, StrangersOffersOpenNoMoreWindowsThanRecordsMay)
+{
+    CTimeCounter::SetClockSource(DrivenClock);
+    g_dwNowMs = 1000;
+    Singleton<CTimeCounter>::NewInstance();
+    CIMInfoNotifyQueue* pTray = Singleton<CIMInfoNotifyQueue>::NewInstance();
+    // The chat manager's way: the budget first, else the tray.
+    std::vector<uint32_t> opened;
+    m_context.popMessages = [&](uint32_t dwUserID) {
+        if (!CServerWindowBudget::Get().Admit(CServerWindowBudget::WINDOW_PRIVATE_CHAT)) {
+            CServerWindowBudget::LeaveInTray(IMNOTIFY_PRIVATE, 0, dwUserID);
+            return;
+        }
+        opened.push_back(dwUserID);
+    };
+    m_context.findChat = [&](uint32_t dwUserID) -> IFileTransChatView* {
+        return std::find(opened.begin(), opened.end(), dwUserID) != opened.end() ? &m_chat : nullptr;
+    };
+    std::vector<uint32_t> refused;
+    m_context.refuseOffer = [&](uint32_t dwTransID) { refused.push_back(dwTransID); };
+
+    const uint32_t kFirstStranger = 7000;
+    const unsigned kStrangers = 40;
+    for (unsigned i = 0; i < kStrangers; ++i)
+        Send(WM_FILETRANS_RECV_REQUEST, "a.txt", 300 + i, kFirstStranger + i);
+    EXPECT_EQ(CServerWindowBudget::kPerMinute, opened.size());
+    EXPECT_EQ(CServerWindowBudget::kPerMinute, m_chat.tasks.size()) << "each open window shows its offer";
+    EXPECT_EQ(kStrangers - CServerWindowBudget::kPerMinute, refused.size());
+    EXPECT_EQ(kStrangers - CServerWindowBudget::kPerMinute, pTray->GetCount());
+    stIMInfoNotifyItem waiting;
+    for (unsigned i = CServerWindowBudget::kPerMinute; i < kStrangers; ++i) {
+        EXPECT_TRUE(pTray->GetNotify(false, IMNOTIFY_PRIVATE, kFirstStranger + i, waiting)) << i;
+        EXPECT_NE(nullptr, m_pRelations->GetUserInGroup(kFirstStranger + i, 2)) << "the tray names a stranger";
+    }
+    // What the user opens himself is never held back.
+    EXPECT_TRUE(CServerWindowBudget::Get().Admit(CServerWindowBudget::WINDOW_PRIVATE_CHAT));
+
+    g_dwNowMs += CServerWindowBudget::kMinuteMs;
+    Send(WM_FILETRANS_RECV_REQUEST, "b.txt", 400, kFirstStranger + 100);
+    EXPECT_EQ(CServerWindowBudget::kPerMinute + 1, opened.size()) << "a minute later";
+
+    Singleton<CIMInfoNotifyQueue>::RemoveInstance();
+    Singleton<CTimeCounter>::RemoveInstance();
+    CTimeCounter::SetClockSource(nullptr);
 }

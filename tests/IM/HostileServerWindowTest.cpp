@@ -3,7 +3,8 @@
 // entitled to receive, in numbers no server should send, each in a write of
 // its own. Boxes that each of them raises once must neither nest (the stack
 // ran out after some 420) nor hold back the records behind them; windows
-// that records open stay within their caps; and the client still answers.
+// that records open, and those of the file offers the server hands on,
+// stay within their caps; and the client still answers.
 #include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/Managers/ServerWindowBudget.h"
 #include "IM/ShellServices/ShellMessages.h"
@@ -14,6 +15,7 @@
 #include "IMLib/Protocol/FlockJoinCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -201,6 +203,24 @@ std::string MixedRecord(unsigned n)
         return Bytes(rec);
     }
     }
+}
+
+// 11/9 as the server hands on a stranger's file offer: the peer-to-peer
+// library's offer stanza, from him; with bAnnounce the empty text a sender
+// announces himself with first, which starts the library.
+std::string FileOffer(uint32_t dwStrangerID, bool bAnnounce = false)
+{
+    const std::string from = std::to_string(dwStrangerID) + "@vorna";
+    const std::string text = bAnnounce ? std::string()
+                                       : "<iq from=\"" + from + "\" to=\"" + std::to_string(kOwnID) +
+                                             "@vorna\" type=\"set\" id=\"1\"><file xmlns=\"vorna:p2p-file\" action=\"offer\" "
+                                             "sid=\"1\" name=\"a.txt\" size=\"5\" port=\"9\" key=\"" +
+                                             std::string(64, 'a') + "\"/></iq>";
+    stP2PSignalCmd head;
+    head.dwPeerID = dwStrangerID;
+    head.byChannel = protocol::P2P_CHANNEL_FILETRANS;
+    head.dwLength = static_cast<uint32_t>(text.size());
+    return Bytes(head) + text;
 }
 
 // Settings of the account's own as a user leaves them: chat windows (and
@@ -416,5 +436,29 @@ TEST_F(HostileServer, FloodsOfBoxesAndWindowsLeaveTheClientAnsweringWithinItsCap
     EXPECT_LE(nMostBoxes.load(), 1u);
     EXPECT_FALSE(m_process.HasEnded());
     EXPECT_LT(nAfter, nBefore + (60u << 20));
+}
+
+// Offers reach the client from the transfer library's thread, not from the
+// records' pump: their windows count as the records' all the same.
+TEST_F(HostileServer, FortyStrangersOffersOpenNoMoreChatWindowsThanRecordsMay)
+{
+    const unsigned kStrangers = 40;
+    m_gateway.Reply(FileOffer(91000000, true)).Flush();
+    for (unsigned i = 0; i < kStrangers; ++i)
+        m_gateway.Reply(FileOffer(91000000 + i)).Flush();
+    // Each offer held back is refused, which its sender is told through
+    // the server: once every refusal came, every offer was handled.
+    for (unsigned i = CServerWindowBudget::kPerMinute; i < kStrangers; ++i)
+        m_gateway.ExpectUntil(protocol::P2P_CMD, protocol::P2P_PARA_SIGNAL);
+    ASSERT_TRUE(m_gateway.WaitDone()) << m_gateway.GetError() << "\n" << m_folder.ReadLogs();
+    ASSERT_GE(SendProbe(), 0) << m_gateway.GetError();
+    const stWindowCount opened = CountWindows(m_process.GetProcessID());
+    std::wstring all;
+    for (const std::wstring& title : opened.titles)
+        all += L"[" + title + L"]";
+    EXPECT_EQ(CServerWindowBudget::kPerMinute,
+              static_cast<unsigned>(std::count_if(opened.titles.begin(), opened.titles.end(), IsPrivateChatTitle)))
+        << appWideToAnsi(all);
+    EXPECT_FALSE(m_process.HasEnded());
 }
 } // namespace

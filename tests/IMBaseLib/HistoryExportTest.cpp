@@ -314,6 +314,55 @@ TEST_F(HistoryExportTest, AForgedFileGivesAtMostTenThousandRowsAndRunsNothing)
     CloseImportDB();
 }
 
+// A file's rows are taken as they were written, the first 10,000 of them,
+// whatever index the file gives its table: here one over the ring numbers,
+// which are scrambled, and only over rows with a number, would hand the
+// lowest numbers first.
+TEST_F(HistoryExportTest, TheFirstTenThousandRowsAsWrittenAreTaken)
+{
+    Logon(m_first);
+    const std::string kRows = "WITH RECURSIVE c(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM c WHERE i < 11999) ";
+    WriteImportFile("me", {"CREATE TABLE USERMSG_10001(ID INTEGER, SRCUSERID INTEGER, SRCUSERNAME VARCHAR(32), DESUSERID INTEGER, "
+                           "DESUSERNAME VARCHAR(32), TIME VARCHAR(22), MSG VARCHAR(5000));",
+                           "CREATE INDEX BYNUMBER ON USERMSG_10001(ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG) "
+                           "WHERE ID IS NOT NULL;",
+                           kRows + "INSERT INTO USERMSG_10001 SELECT (i * 7919) % 12000, 10001, 'p', 4242, 'm', "
+                                   "strftime('%Y-%m-%d %H:%M:%S', 1300000000 + i, 'unixepoch'), 'written ' || i FROM c;"});
+    std::vector<stMerge> merges;
+    ASSERT_TRUE(Import(ExportFile(), &merges));
+    ASSERT_EQ(1u, merges.size());
+    EXPECT_EQ(10000, merges[0].nMerged);
+    g_historyDB.CommitIfDue(true);
+    CBareDB file(IMDB(m_first));
+    EXPECT_EQ((Rows{{"written 0"}}), file.Query("SELECT MSG FROM USERMSG_10001 WHERE ID = 0;"));
+    EXPECT_EQ((Rows{{"written 9999"}}), file.Query("SELECT MSG FROM USERMSG_10001 WHERE ID = 9999;"));
+}
+
+// A value longer than any record's text can become is not read: its row
+// is left out, and the rows beside it are merged.
+TEST_F(HistoryExportTest, ARowWithAnOversizedValueIsLeftOut)
+{
+    const int kMax = 0xFFFF * 3 / 2;
+    const std::string kAtTheBound = "substr(hex(zeroblob(" + std::to_string(kMax / 2 + 1) + ")), 1, " + std::to_string(kMax) + ")";
+    const std::string kOverTheBound = "substr(hex(zeroblob(" + std::to_string(kMax / 2 + 1) + ")), 1, " + std::to_string(kMax + 1) + ")";
+    Logon(m_first);
+    WriteImportFile("me", {kChatTable,
+                           "INSERT INTO USERMSG_10001 VALUES(0, 10001, 'p', 4242, 'm', '2011-01-01 00:00:00', 'plain');",
+                           "INSERT INTO USERMSG_10001 VALUES(1, 10001, 'p', 4242, 'm', '2011-01-01 00:00:01', " + kAtTheBound + ");",
+                           "INSERT INTO USERMSG_10001 VALUES(2, 10001, 'p', 4242, 'm', '2011-01-01 00:00:02', " + kOverTheBound + ");",
+                           "INSERT INTO USERMSG_10001 VALUES(3, 10001, zeroblob(200000), 4242, 'm', '2011-01-01 00:00:03', 'x');",
+                           "INSERT INTO USERMSG_10001 VALUES(4, 10001, 'p', 4242, 'm', '2011-01-01 00:00:04', 'after');",
+                           "INSERT INTO USERMSG_10001 VALUES(5, 'x' || hex(zeroblob(100000)), 'p', 4242, 'm', '2011-01-01 00:00:05', 'y');"});
+    std::vector<stMerge> merges;
+    ASSERT_TRUE(Import(ExportFile(), &merges));
+    ASSERT_EQ(1u, merges.size());
+    EXPECT_EQ(3, merges[0].nMerged);
+    g_historyDB.CommitIfDue(true);
+    CBareDB file(IMDB(m_first));
+    EXPECT_EQ((Rows{{"plain"}, {std::to_string(kMax)}, {"after"}}),
+              file.Query("SELECT CASE WHEN length(MSG) > 100 THEN length(MSG) ELSE MSG END FROM USERMSG_10001 ORDER BY ID;"));
+}
+
 TEST_F(HistoryExportTest, ChatMessagesFromNobodyAreNoDuplicates)
 {
     Logon(m_first);

@@ -1,5 +1,7 @@
 #include "WardenRig.h"
 
+#include "IM/Shell/UserOnlySecurity.h"
+
 #include <objbase.h>
 
 #include <cstring>
@@ -35,8 +37,11 @@ std::vector<std::string> CFakeClient::Stop()
 
 CClientTable::CClientTable()
 {
-    m_mutex.Reset(::CreateMutexW(nullptr, FALSE, (std::wstring(kInstanceTableName) + L" Lock").c_str()));
-    m_mapping.Reset(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0, kInstanceTableSize, kInstanceTableName));
+    // Owned by the user, as a client makes it: the handler reads no other.
+    CUserOnlySecurity security;
+    m_mutex.Reset(::CreateMutexW(security.Get(), FALSE, (std::wstring(kInstanceTableName) + L" Lock").c_str()));
+    m_mapping.Reset(
+        ::CreateFileMappingW(INVALID_HANDLE_VALUE, security.Get(), PAGE_READWRITE, 0, kInstanceTableSize, kInstanceTableName));
     if (m_mapping.IsValid())
         m_view = static_cast<stInstanceSlot*>(::MapViewOfFile(m_mapping.Get(), FILE_MAP_ALL_ACCESS, 0, 0, kInstanceTableSize));
 }

@@ -333,7 +333,9 @@ void CRecvFileTaskDlg::OnSaveAs()
     const CString name(LastPart(static_cast<const wchar_t*>(GetFileName())).c_str());
     const int nDot = name.ReverseFind(L'.');
     const CString extension = nDot < 0 ? CString() : name.Mid(nDot + 1);
-    CFileDialog dialog(FALSE, extension, name, 0, nullptr, this);
+    // A file the user picks that exists already is replaced only when he
+    // says so.
+    CFileDialog dialog(FALSE, extension, name, OFN_HIDEREADONLY | OFN_OVERWRITEPROMPT, nullptr, this);
     if (dialog.DoModal() != IDOK) {
         if (const DWORD dwError = ::CommDlgExtendedError())
             Release_WriteLogF("%s", appWideToAnsi(L"调用系统保存文件对话框失败，错误码：" + std::to_wstring(dwError) + L"！\n").c_str());

@@ -2,7 +2,8 @@
 // The panels of the private chat's file-transfer tab, one per task of the
 // peer-to-peer facade: CSendFileTaskDlg for a file the user offers (its
 // "取消" cancels), CRecvFileTaskDlg for a file the peer offers ("接收"
-// takes it into the receive folder, "另存为" somewhere the user picks,
+// takes it into the receive folder, "另存为" somewhere the user picks, who
+// is asked before a file there is replaced,
 // "拒绝" refuses or cancels it). A panel never changes its task. It is a
 // child dialog made with new; when its window goes it deletes itself, and
 // a panel that goes cancels its task. UI thread only.

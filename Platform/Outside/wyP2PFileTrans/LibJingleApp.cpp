@@ -6,7 +6,8 @@
 // The data connection starts with the session key's exchange (the receiver
 // shows the key's first half, the sender answers with its second); then
 // the sender sends frames (type byte, 32-bit length, bytes: data, end or
-// cancel) and the receiver answers one byte: done or cancel.
+// cancel) and the receiver answers one byte: done or cancel. The receiver
+// writes "<target>.part" and renames it over the target once it is whole.
 #include "Platform/Outside/P2PStandInKit.h"
 #include "Platform/Outside/wyP2PFileTrans/wyP2PFileTrans.h"
 
@@ -72,6 +73,12 @@ std::string FileNameOf(const std::string& path)
 {
     size_t n = path.find_last_of("\\/");
     return n == std::string::npos ? path : path.substr(n + 1);
+}
+
+// A file being received is written beside its target under this name.
+std::string PartPathOf(const std::string& path)
+{
+    return path + ".part";
 }
 
 bool IsDecimal(const char* psz)
@@ -155,7 +162,8 @@ public:
             if (it == m_transfers.end() || it->second->bSend || it->second->bAccepted || it->second->bEnded)
                 return false;
             t = it->second;
-            HANDLE h = CreateFileA(pszSavePath, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+            const std::string part = PartPathOf(pszSavePath);
+            HANDLE h = CreateFileA(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
             if (h == INVALID_HANDLE_VALUE)
                 return false;
             t->pFile.reset(new CFile(h));
@@ -386,8 +394,10 @@ private:
         ProgressEvent pfnEnd = Receive(t, dwDone);
         t.pFile.reset();
         End(t);
+        // Whatever else than completion ends the transfer takes the part with
+        // it and leaves the target as it was.
         if (pfnEnd != &IFileTransEvent::OnRecvComplete)
-            DeleteFileA(t.path.c_str());
+            DeleteFileA(PartPathOf(t.path).c_str());
         if (pfnEnd && !m_bStop)
             Fire(pfnEnd, t, dwDone);
     }
@@ -420,6 +430,10 @@ private:
                 if (dwDone != t.dwSize)
                     return &IFileTransEvent::OnRecvError;
                 t.pFile.reset();
+                // Only a whole file replaces the target, before the sender
+                // hears it arrived.
+                if (!MoveFileExA(PartPathOf(t.path).c_str(), t.path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                    return &IFileTransEvent::OnRecvError;
                 const uint8_t byDone = ANSWER_DONE;
                 SendAll(s.Get(), &byDone, 1, stop);
                 CloseGracefully(s, stop);

@@ -48,7 +48,9 @@ struct ILibJingleApp {
     // Offers a file to a peer; the transfer id, or 0 when it cannot start.
     virtual uint32_t SendFile(const char* pszPeer, const char* pszPath) = 0;
     // Takes an offered file into pszSavePath; false when the id is no
-    // waiting offer or the file cannot be made.
+    // waiting offer or the file cannot be made. The file is written as
+    // "<pszSavePath>.part", which replaces pszSavePath only when complete:
+    // a transfer that ends otherwise deletes the part and nothing else.
     virtual bool AcceptFile(uint32_t dwID, const char* pszSavePath) = 0;
     // Ends a transfer from this side: a waiting offer is refused.
     virtual void CancelFile(uint32_t dwID) = 0;
