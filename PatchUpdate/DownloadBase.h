@@ -22,9 +22,7 @@ public:
 
     virtual void SetEventHandler(IRenewerEventHandler* pHandler) { m_pEventHandler = pHandler; }
 
-    // A list (the product list, the file list, their signatures) is never
-    // taken larger than this, packed or not.
-    static const long kMaxListBytes = 16 << 20;
+    static const long kMaxListBytes = kMaxUpdateListBytes;
 
     // Fetches relative path P (of the file list) into the local file F.
     // nSize -1: no length check, and F is a list of at most kMaxListBytes;

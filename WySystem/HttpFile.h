@@ -8,6 +8,11 @@
 #include <atomic>
 #include <climits>
 
+// The largest list an update server answers (the product list, the file
+// list, their signatures), packed or not: the client's version check and
+// the updater take none larger.
+const long kMaxUpdateListBytes = 16 << 20;
+
 class Stream;
 
 // Told about a download's progress, on the downloading thread.

@@ -61,6 +61,7 @@ bool FetchFileFromServer(const stUpdateServer& server, const std::wstring& file)
 {
     CHttpFile http;
     http.SetSecure(server.bSecure);
+    http.SetMaxLength(kMaxUpdateListBytes);
     bool bDone = false;
     try {
         http.Connect(server.address.c_str(), server.port, nullptr, nullptr);
