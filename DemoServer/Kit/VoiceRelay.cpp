@@ -109,7 +109,6 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
             ++m_dwRefused;
             return;
         }
-        pMember = Find(members, from);
         if (!pMember) {
             if (members.size() >= kMaxMembers) {
                 ++m_dwRefused;
@@ -162,18 +161,12 @@ void CVoiceRelay::OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_
 
 bool CVoiceRelay::TakeSeat(const sockaddr_in& from, uint64_t qwUserID)
 {
-    for (MemberList& members : m_members) {
-        for (size_t i = 0; i < members.size(); ++i) {
-            const stMember& holder = members[i];
-            if (holder.qwUserID != qwUserID || SameAddress(holder.address, from))
-                continue;
-            if (Seated(qwUserID))
+    if (!Seated(qwUserID))
+        return true;
+    for (const MemberList& members : m_members) {
+        for (const stMember& holder : members) {
+            if (holder.qwUserID == qwUserID && !SameAddress(holder.address, from))
                 return false;
-            // His seat ended with the server's seating: whoever joins next
-            // holds it.
-            members.erase(members.begin() + static_cast<ptrdiff_t>(i));
-            --m_dwMembers;
-            return true;
         }
     }
     return true;
@@ -182,7 +175,7 @@ bool CVoiceRelay::TakeSeat(const sockaddr_in& from, uint64_t qwUserID)
 bool CVoiceRelay::Seated(uint64_t qwUserID) const
 {
     std::lock_guard<std::mutex> guard(m_roomMutex);
-    return !m_bRooms || m_rooms.count(qwUserID) != 0;
+    return m_bRooms && m_rooms.count(qwUserID) != 0;
 }
 
 void CVoiceRelay::SetRooms(const RoomTable& rooms)

@@ -6,9 +6,10 @@
 // is counted and dropped. Once its owner seats users in rooms (the engines
 // all name channel 0, so the relay cannot tell rooms apart itself), a frame
 // goes only to the members whose user sits in the sender's room, and a user
-// in no room is heard by nobody. A user's seat belongs to the first address
-// that joins as him: a join or ping naming him from another address is
-// refused until he leaves, goes quiet or the server no longer seats him.
+// in no room is heard by nobody. The seat of a user the owner seats belongs
+// to the first address that joins as him: a join or ping naming him from
+// another address is refused while that address is a member (until it
+// leaves or goes quiet) and the owner seats him.
 #include "Platform/Outside/P2PStandInKit.h"
 #include "Platform/Outside/VoiceCore/VoiceWire.h"
 
@@ -66,10 +67,10 @@ private:
     void Serve();
     void OnDatagram(size_t nPort, const sockaddr_in& from, const uint8_t* pData, size_t nLength);
     stMember* Find(MemberList& members, const sockaddr_in& from);
-    // Whether the address may speak as the user: no other address holds his
-    // seat, or the one that held it lost it with the server's seating.
+    // Whether the address may join as the user: he is not seated, or no
+    // other address holds his seat.
     bool TakeSeat(const sockaddr_in& from, uint64_t qwUserID);
-    // Seated by the server, or every user before it seats anybody.
+    // Seated by the owner in a room.
     bool Seated(uint64_t qwUserID) const;
     void Expire();
     // Whether the frame of one user reaches another.
