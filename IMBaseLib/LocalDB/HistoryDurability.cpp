@@ -3,15 +3,19 @@
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/TimeCounter.h"
+
+#include <string>
 
 namespace {
 // The contacts' change count the history holds, and since when it lags.
 uint32_t g_storedContacts = 0;
 bool g_bContactsLag = false;
 uint32_t g_contactsLagSince = 0;
+bool g_bWriteAheadHeld = false;
 
 uint32_t NowMs()
 {
@@ -47,6 +51,25 @@ bool WriteDueCaches(const CRelationManager& relation, uint32_t dwNow, uint32_t d
     return bWritten;
 }
 
+// The rows written ahead of every conversation of the map deleted again.
+template <typename Map>
+void TakeBackWrittenAhead(const Map& map, const wchar_t* pszPrefix, stMsgIndexInfo* (*find)(uint32_t))
+{
+    for (const auto& entry : map) {
+        stMsgIndexInfo* pIndex = find(entry.first);
+        const size_t nWritten = pIndex ? pIndex->GetWrittenAheadCount() : 0;
+        if (nWritten == 0)
+            continue;
+        const std::string table = ToTableNameA(MakeMsgTableName(pszPrefix, entry.first).c_str());
+        auto it = pIndex->GetMessages().begin();
+        for (size_t i = 0; i < nWritten; ++i, ++it) {
+            g_historyDB.Delete(table.c_str(), ("ID=" + std::to_string(it->key)).c_str());
+            IndexMsgRow(table, it->key);
+        }
+        pIndex->SetWrittenAhead(0);
+    }
+}
+
 // True when the contacts were stored.
 bool StoreContactsWhenDue(const CRelationManager& relation, uint32_t dwNow, uint32_t dwHoldMs)
 {
@@ -75,7 +98,7 @@ void StoreDue(uint32_t dwCacheHoldMs, uint32_t dwContactsHoldMs)
     if (!g_historyDB.GetDB() || !pRelation)
         return;
     const uint32_t dwNow = NowMs();
-    const bool bCaches = WriteDueCaches(*pRelation, dwNow, dwCacheHoldMs);
+    const bool bCaches = !g_bWriteAheadHeld && WriteDueCaches(*pRelation, dwNow, dwCacheHoldMs);
     if (StoreContactsWhenDue(*pRelation, dwNow, dwContactsHoldMs) || bCaches)
         g_historyDB.CommitIfDue(true);
 }
@@ -86,6 +109,7 @@ void ResetHistoryDurability()
     const CRelationManager* pRelation = CRelationManager::GetSingleton();
     g_storedContacts = pRelation ? pRelation->GetContactChanges() : 0;
     g_bContactsLag = false;
+    g_bWriteAheadHeld = false;
 }
 
 void KeepHistoryDurable()
@@ -99,4 +123,20 @@ void MakeHistoryDurable()
 {
     StoreDue(0, 0);
     CommitLocalDBs();
+}
+
+void HoldWriteAhead()
+{
+    g_bWriteAheadHeld = true;
+    const CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!g_historyDB.GetDB() || !pRelation)
+        return;
+    TakeBackWrittenAhead(pRelation->GetUserList(), kUserMsgPrefix, FindUserMsgIndex);
+    TakeBackWrittenAhead(pRelation->GetDiscussGroups(), kDiscussGroupMsgPrefix, FindDiscussGroupMsgIndex);
+    TakeBackWrittenAhead(pRelation->GetFlocks(), kFlockMsgPrefix, FindFlockMsgIndex);
+}
+
+void ResumeWriteAhead()
+{
+    g_bWriteAheadHeld = false;
 }

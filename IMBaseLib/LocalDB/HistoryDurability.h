@@ -22,3 +22,11 @@ void KeepHistoryDurable();
 // Everything the history lacks written and committed at once, as the
 // session ends and Windows may end the process next.
 void MakeHistoryDurable();
+
+// While the chat-record import merges the message tables on its own
+// connection, no row is written ahead: the rows written ahead are taken out
+// again first (their messages stay buffered), so the merge never takes a
+// buffered message for a stored one. Resume once the merged conversations
+// are renumbered.
+void HoldWriteAhead();
+void ResumeWriteAhead();

@@ -229,6 +229,28 @@ TEST_F(HistoryDurabilityTest, TheIndexRowWrapsWithTheRowsWrittenAhead)
     EXPECT_EQ(stMsgIndexInfo::FULL_NOT_WRAPPED, m_pPeer->m_msgIndex.GetFullState()) << "the pages still read the buffer";
 }
 
+TEST_F(HistoryDurabilityTest, AnImportFindsNoRowWrittenAhead)
+{
+    Receive(0);
+    Receive(1);
+    m_clock.Advance(kCacheHoldMs);
+    KeepHistoryDurable();
+    ASSERT_EQ(2u, StoredRows().size());
+
+    HoldWriteAhead();
+    CommitLocalDBs();
+    EXPECT_TRUE(StoredRows().empty()) << "taken out before the merge";
+    EXPECT_EQ(2u, m_pPeer->m_msgIndex.GetBufferedCount());
+    Receive(2);
+    m_clock.Advance(kCacheHoldMs);
+    KeepHistoryDurable();
+    EXPECT_TRUE(StoredRows().empty()) << "nothing written during the merge";
+
+    ResumeWriteAhead();
+    KeepHistoryDurable();
+    EXPECT_EQ((Rows{{"0", "m0"}, {"1", "m1"}, {"2", "m2"}}), StoredRows());
+}
+
 TEST_F(HistoryDurabilityTest, ContactsAreStoredOnceTheyChanged)
 {
     const auto strangers = [&] {
