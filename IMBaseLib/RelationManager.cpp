@@ -349,7 +349,6 @@ void CRelationManager::AddDiscussGroup(uint32_t dwGroupID, const char* szGroupNa
 
 CIMUser* CRelationManager::AddUserToDiscussGroup(uint32_t dwUserID, uint32_t dwGroupID)
 {
-    ++m_contactChanges;
     CDiscussGroup* pGroup = GetDiscussGroup(dwGroupID);
     if (!pGroup)
         return nullptr;
@@ -360,7 +359,6 @@ CIMUser* CRelationManager::AddUserToDiscussGroup(uint32_t dwUserID, uint32_t dwG
 
 void CRelationManager::DelUserFromDiscussGroup(uint32_t dwUserID, uint32_t dwGroupID)
 {
-    ++m_contactChanges;
     CDiscussGroup* pGroup = GetDiscussGroup(dwGroupID);
     if (!pGroup || !pGroup->m_members.count(dwUserID))
         return;
@@ -370,7 +368,6 @@ void CRelationManager::DelUserFromDiscussGroup(uint32_t dwUserID, uint32_t dwGro
 
 void CRelationManager::DeleteDiscussGroup(uint32_t dwGroupID)
 {
-    ++m_contactChanges;
     CDiscussGroup* pGroup = GetDiscussGroup(dwGroupID);
     if (!pGroup)
         return;
@@ -396,7 +393,6 @@ void CRelationManager::AddFlock(uint32_t dwFlockID, const char* szGroupName)
 CIMUser* CRelationManager::AddUserToFlock(uint32_t dwFlockID, uint32_t dwUserID, uint32_t dwMask, const char* pszCardName,
                                           bool bCardNameShown)
 {
-    ++m_contactChanges;
     CFlock* pFlock = GetFlock(dwFlockID);
     if (!pFlock)
         return nullptr;
@@ -411,7 +407,6 @@ CIMUser* CRelationManager::AddUserToFlock(uint32_t dwFlockID, uint32_t dwUserID,
 
 void CRelationManager::DelUserFromFlock(uint32_t dwUserID, uint32_t dwFlockID)
 {
-    ++m_contactChanges;
     CFlock* pFlock = GetFlock(dwFlockID);
     if (!pFlock || !pFlock->HasUser(dwUserID))
         return;
@@ -421,7 +416,6 @@ void CRelationManager::DelUserFromFlock(uint32_t dwUserID, uint32_t dwFlockID)
 
 void CRelationManager::DeleteFlock(uint32_t dwFlockID)
 {
-    ++m_contactChanges;
     CFlock* pFlock = GetFlock(dwFlockID);
     if (!pFlock)
         return;

@@ -94,8 +94,10 @@ public:
     CTempChatGroup& GetTempChatGroup() { return m_tempChats; }
     const CTempChatGroup& GetTempChatGroup() const { return m_tempChats; }
     uint8_t GetCustomGroupCount() const { return m_customGroupCount; }
-    // Moves with every change of the users, their groups, the latest
-    // contacts or the temporary chats: the history stores them when it does.
+    // Moves with every change of the friends and their groups, the profiles,
+    // the latest contacts or the temporary chats: the history stores them
+    // when it does. Flocks and discussion groups store their members
+    // themselves.
     uint32_t GetContactChanges() const { return m_contactChanges; }
     bool IsCustomGroupUsed(uint16_t wGroupID) const;
 
