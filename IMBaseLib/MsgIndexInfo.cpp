@@ -130,6 +130,9 @@ void stMsgIndexInfo::SetWrittenAhead(size_t n)
 {
     m_writtenAhead = n < m_messages.size() ? n : m_messages.size();
     m_bStaleRowAtNext = false;
+    // A pass the history stopped short is tried again after another hold.
+    if (m_writtenAhead < m_messages.size())
+        m_newestAt = NowMs();
 }
 
 uint8_t stMsgIndexInfo::GetFullStateWithBuffered() const

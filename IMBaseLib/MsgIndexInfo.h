@@ -53,7 +53,8 @@ struct stMsgIndexInfo {
     // by a removal.
     bool IsWriteAheadDue(uint32_t dwNow, uint32_t dwHoldMs) const;
     // The oldest n buffered messages have their rows written; the row after
-    // the buffer is no longer in the way.
+    // the buffer is no longer in the way. With some left unwritten the hold
+    // starts again.
     void SetWrittenAhead(size_t n);
     size_t GetWrittenAheadCount() const { return m_writtenAhead; }
     // The row of the next number holds a message a removal moved down.
