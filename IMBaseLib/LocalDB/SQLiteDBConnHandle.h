@@ -63,7 +63,7 @@ public:
     bool CommitTransaction() override;
     bool CommitIfDue(bool bForce) override;
     static constexpr uint32_t kCommitDueMs = 1500;
-    // Commits in batch mode when a write waits for longer than kCommitDueMs;
+    // Commits in batch mode once a write has waited kCommitDueMs or longer;
     // true when it committed. The history's timer calls it.
     bool CommitWhenDue();
     bool EndBatch() override;
