@@ -9,6 +9,11 @@
 // persistent side is the conversation's index row: NEXTID is the next
 // number, FULL the FULL state.
 //
+// A buffered message stays buffered until the history stores it, since the
+// chat windows show the unread ones from here; its row may be written ahead
+// of that (the oldest GetWrittenAheadCount() of them), so a kill loses
+// nothing the user was shown. Storing them later writes the same rows again.
+//
 // FULL state 2 means every number of the ring holds a stored message, so
 // the oldest stored message is the one the next number overwrites. It is
 // reached when the stored numbers reach 9999, which also keeps an empty
@@ -24,7 +29,8 @@ struct stMsgIndexInfo {
     // Takes the index row once; later calls change nothing.
     void SetFromDB(uint8_t byFull, uint32_t dwNext);
 
-    // Numbers a copy of the message, buffers it and returns the buffered count.
+    // Numbers a copy of the message, buffers it and returns the buffered
+    // count. The time it came is read from CTimeCounter.
     size_t AddMsg(const Message& msg);
     Message* FindMsg(uint32_t dwNumber);
 
@@ -37,8 +43,25 @@ struct stMsgIndexInfo {
     // The history stored n more messages, oldest first.
     void AddStoredCount(int n);
 
-    // Drops a buffered message; the later ones close the gap.
+    // Drops a buffered message; the later ones close the gap (and their rows
+    // written ahead are written again).
     void RemoveMsg(uint32_t dwNumber);
+
+    // Whether rows are to be written ahead at dwNow (CTimeCounter
+    // milliseconds): buffered messages without their rows, the newest of
+    // them at least dwHoldMs old; or the row after the buffer left behind
+    // by a removal.
+    bool IsWriteAheadDue(uint32_t dwNow, uint32_t dwHoldMs) const;
+    // The oldest n buffered messages have their rows written; the row after
+    // the buffer is no longer in the way. With some left unwritten the hold
+    // starts again.
+    void SetWrittenAhead(size_t n);
+    size_t GetWrittenAheadCount() const { return m_writtenAhead; }
+    // The row of the next number holds a message a removal moved down.
+    bool HasStaleRowAtNext() const { return m_bStaleRowAtNext; }
+    // The FULL state with the buffered messages counted as stored: what the
+    // index row holds, since its next number counts them too.
+    uint8_t GetFullStateWithBuffered() const;
 
     // After an import merge: the conversation's table now holds exactly n
     // rows numbered 0 to n - 1 in time order (more than 10,000 count as the
@@ -59,6 +82,9 @@ private:
     void NumberBufferFrom(uint32_t dwFirst);
 
     std::list<Message> m_messages;
+    uint32_t m_newestAt = 0;
+    size_t m_writtenAhead = 0;
+    bool m_bStaleRowAtNext = false;
     int32_t m_lastStored = kNoneStored;
     uint32_t m_nextNumber = 0;
     uint8_t m_fullState = FULL_NOT_WRAPPED;

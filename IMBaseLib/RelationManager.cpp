@@ -190,6 +190,7 @@ void CRelationManager::ChangeFriendGroupOrder(uint16_t wGroupID, uint8_t byCurre
 
 void CRelationManager::AddFriend(uint32_t dwUserID, uint16_t wGroupID, const char* pszGroupName)
 {
+    ++m_contactChanges;
     CIMUser* pUser = FindOrCreateUser(dwUserID);
     if (!GetFriendGroup(wGroupID))
         AddFriendGroup(wGroupID, pszGroupName);
@@ -198,6 +199,7 @@ void CRelationManager::AddFriend(uint32_t dwUserID, uint16_t wGroupID, const cha
 
 CIMUser* CRelationManager::AddUserToFriendGroup(uint16_t wGroupID, uint32_t dwUserID)
 {
+    ++m_contactChanges;
     CFriendGroup* pGroup = GetFriendGroup(wGroupID);
     if (!pGroup)
         return nullptr;
@@ -208,6 +210,7 @@ CIMUser* CRelationManager::AddUserToFriendGroup(uint16_t wGroupID, uint32_t dwUs
 
 void CRelationManager::DelUserFromFriendGroup(uint32_t dwUserID, uint16_t wGroupID)
 {
+    ++m_contactChanges;
     CFriendGroup* pGroup = GetFriendGroup(wGroupID);
     if (!pGroup || !pGroup->HasUser(dwUserID))
         return;
@@ -219,6 +222,7 @@ void CRelationManager::DelUserFromFriendGroup(uint32_t dwUserID, uint16_t wGroup
 
 void CRelationManager::DeleteUser(uint32_t dwUserID)
 {
+    ++m_contactChanges;
     m_latest.RemoveItem(dwUserID, LATEST_KIND_USER);
     for (auto& entry : m_friendGroups)
         entry.second.DelUser(dwUserID);
@@ -227,6 +231,7 @@ void CRelationManager::DeleteUser(uint32_t dwUserID)
 
 void CRelationManager::MoveFriendUser(uint32_t dwUserID, uint16_t wFromGroup, uint16_t wToGroup)
 {
+    ++m_contactChanges;
     // A move onto the same group would add nothing and then remove him.
     if (wFromGroup == wToGroup)
         return;
@@ -241,6 +246,7 @@ void CRelationManager::MoveFriendUser(uint32_t dwUserID, uint16_t wFromGroup, ui
 
 void CRelationManager::CopyFriendUser(uint32_t dwUserID, uint16_t srcGroupID, uint16_t destGroupId)
 {
+    ++m_contactChanges;
     WY_ASSERT(srcGroupID!=RELATIONGROUPID_SYSTEM_STRANGER && srcGroupID!=RELATIONGROUPID_SYSTEM_BLACKLIST);
     WY_ASSERT(destGroupId!=RELATIONGROUPID_SYSTEM_STRANGER && destGroupId!=RELATIONGROUPID_SYSTEM_BLACKLIST);
     CFriendGroup* pSource = GetFriendGroup(srcGroupID);
@@ -252,6 +258,7 @@ void CRelationManager::CopyFriendUser(uint32_t dwUserID, uint16_t srcGroupID, ui
 
 void CRelationManager::MoveUserToStranger(uint32_t dwUserID)
 {
+    ++m_contactChanges;
     CIMUser* pUser = GetUser(dwUserID);
     if (!pUser)
         return;
@@ -265,6 +272,7 @@ void CRelationManager::MoveUserToStranger(uint32_t dwUserID)
 
 void CRelationManager::MoveUserToBlackList(uint32_t dwUserID)
 {
+    ++m_contactChanges;
     if (!AddUserToFriendGroup(RELATIONGROUPID_SYSTEM_BLACKLIST, dwUserID))
         return;
     for (auto& entry : m_friendGroups) {
@@ -277,6 +285,7 @@ void CRelationManager::MoveUserToBlackList(uint32_t dwUserID)
 
 void CRelationManager::UpdateUserBaseInfo(const stUserBaseInfo& info)
 {
+    ++m_contactChanges;
     CIMUser* pUser = GetUser(info.dwUserID);
     if (!pUser)
         return;
@@ -295,6 +304,7 @@ void CRelationManager::UpdateUserBaseInfo(const stUserBaseInfo& info)
 
 void CRelationManager::CopyUserInfoToOtherUser(uint32_t dwSourceID, uint32_t dwDestID)
 {
+    ++m_contactChanges;
     CIMUser* pSource = GetUser(dwSourceID);
     CIMUser* pDest = GetUser(dwDestID);
     if (!pSource || !pDest || pSource == pDest)
@@ -444,11 +454,15 @@ bool CRelationManager::AddToLatest(uint8_t byKind, uint32_t dwID)
     stLatestItem evicted;
     bool bChanged = m_latest.AddItem(byKind, pObject, &evicted);
     ReleaseEvicted(evicted);
+    // Every message puts its conversation there: only a move is a change.
+    if (bChanged)
+        ++m_contactChanges;
     return bChanged;
 }
 
 void CRelationManager::AddToLatestByIndex(uint8_t byKind, uint32_t dwID, uint16_t wIndex)
 {
+    ++m_contactChanges;
     void* pObject = FindLatestObject(byKind, dwID);
     if (!pObject)
         return;
@@ -461,6 +475,7 @@ bool CRelationManager::RemoveFromLatest(uint8_t byKind, uint32_t dwID)
 {
     if (!m_latest.RemoveItem(dwID, byKind))
         return false;
+    ++m_contactChanges;
     if (byKind == LATEST_KIND_USER)
         ReleaseUser(dwID);
     return true;
@@ -468,6 +483,7 @@ bool CRelationManager::RemoveFromLatest(uint8_t byKind, uint32_t dwID)
 
 stTempChatInfo* CRelationManager::AddUserToTempChat(uint32_t dwUserID, uint32_t dwGroupID, uint8_t byChatType)
 {
+    ++m_contactChanges;
     if (stTempChatInfo* pChat = m_tempChats.GetTempChat(dwUserID)) {
         pChat->byChatType = byChatType;
         pChat->dwGroupID = dwGroupID;
@@ -478,6 +494,7 @@ stTempChatInfo* CRelationManager::AddUserToTempChat(uint32_t dwUserID, uint32_t 
 
 void CRelationManager::UpdateTempChat(uint32_t dwUserID, uint8_t byChatType, uint32_t dwGroupID)
 {
+    ++m_contactChanges;
     if (stTempChatInfo* pChat = m_tempChats.GetTempChat(dwUserID)) {
         pChat->byChatType = byChatType;
         pChat->dwGroupID = dwGroupID;

@@ -94,6 +94,11 @@ public:
     CTempChatGroup& GetTempChatGroup() { return m_tempChats; }
     const CTempChatGroup& GetTempChatGroup() const { return m_tempChats; }
     uint8_t GetCustomGroupCount() const { return m_customGroupCount; }
+    // Moves with every change of the friends and their groups, the profiles,
+    // the latest contacts or the temporary chats: the history stores them
+    // when it does. Flocks and discussion groups store their members
+    // themselves.
+    uint32_t GetContactChanges() const { return m_contactChanges; }
     bool IsCustomGroupUsed(uint16_t wGroupID) const;
 
 private:
@@ -113,6 +118,7 @@ private:
     CLatestGroup m_latest;
     FlockMap m_flocks;
     CTempChatGroup m_tempChats;
+    uint32_t m_contactChanges = 0;
 };
 
 // The message numbering of a known user, flock or discussion group; null

@@ -1,6 +1,7 @@
 #include "IM/Shell/DumpError.h"
 
 #include "IM/Shell/DumpErrorDlg.h"
+#include "IMBaseLib/LocalDB/HistoryLifeCycle.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -306,6 +307,9 @@ void WriteCrashReport(EXCEPTION_POINTERS* pInfo, PFN_CrashOutput pfnOutput)
 
 LONG WINAPI CrashFilter(EXCEPTION_POINTERS* pInfo)
 {
+    // What the open transactions hold is kept before anything else can fail;
+    // nothing more is written in a process that may be corrupt.
+    CommitLocalDBs();
     WriteCrashReport(pInfo, Release_WriteLogF);
     const std::string text = wyErrorDump::ReadReportText();
     CDumpErrorDlg dlg(text);

@@ -1,8 +1,8 @@
 #pragma once
-// The last handler of an exception nothing else caught. It writes a crash
-// section into the program log (time, exception, registers, call stack with
-// symbols, loaded modules, the voice engine's log) and a minidump into a
-// temporary "WYD" file, shows the log to the user in the notice dialog, and
+// The last handler of an exception nothing else caught. It commits the
+// history's open transactions, then writes a crash section into the program
+// log (time, exception, registers, call stack with symbols, loaded modules,
+// the voice engine's log) and a minidump into a temporary "WYD" file, shows the log to the user in the notice dialog, and
 // sends it to the server as the bug report 7/12 only when the user chooses
 // "发送"; then it ends the process. Nothing in this path may keep the
 // process from ending: what is missing only shortens the report.

@@ -16,6 +16,7 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/LocalDB/HistoryDurability.h"
 #include "IMLib/AppCommand/AppCommandParserManager.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/ClientApplication.h"
@@ -53,6 +54,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CFrameWnd)
     ON_MESSAGE(WM_MAINFRAME_HEAD_DOWNLOAD, OnHeadDownload)
     ON_MESSAGE(WM_MAINFRAME_ENTER_CHANNEL, OnEnterChannel)
     ON_MESSAGE(WM_MAINFRAME_JOIN_LINK, OnJoinLink)
+    ON_MESSAGE(WM_QUERYENDSESSION, OnQueryEndSession)
+    ON_MESSAGE(WM_ENDSESSION, OnEndSession)
     ON_COMMAND(ID_MENU_PERSONAL_SETTING, OnPersonalSetting)
     ON_COMMAND(ID_MENU_SYSTEM_SETTING, OnSystemSetting)
     ON_COMMAND(ID_MENU_SHOWN_STATE_SETTING, OnShownStateSetting)
@@ -304,6 +307,21 @@ LRESULT CMainFrame::OnQuit(WPARAM wParam, LPARAM)
         pMain->QuitApp(wParam != 0);
     else
         ::PostQuitMessage(0);
+    return 0;
+}
+
+// Windows may end the process without another message once the session
+// ends: the history is made whole at the question already.
+LRESULT CMainFrame::OnQueryEndSession(WPARAM, LPARAM)
+{
+    MakeHistoryDurable();
+    return TRUE;
+}
+
+LRESULT CMainFrame::OnEndSession(WPARAM wParam, LPARAM)
+{
+    if (wParam)
+        MakeHistoryDurable();
     return 0;
 }
 

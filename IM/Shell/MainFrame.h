@@ -71,6 +71,10 @@ protected:
     afx_msg LRESULT OnHeadDownload(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnEnterChannel(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnJoinLink(WPARAM wParam, LPARAM lParam);
+    // The session's end: the history is written and committed (the user is
+    // not asked to stay).
+    afx_msg LRESULT OnQueryEndSession(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnEndSession(WPARAM wParam, LPARAM lParam);
 
     // Menu 142.
     afx_msg void OnPersonalSetting();

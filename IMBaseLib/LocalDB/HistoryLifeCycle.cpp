@@ -2,6 +2,7 @@
 
 #include "IMBaseLib/LocalDB/BoundRow.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryDurability.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
@@ -30,7 +31,6 @@ const wchar_t kUserInfoVersion[] = L"20110330";
 namespace {
 const char kOwnerTable[] = "owner";
 const size_t kAccountBytes = 48;
-const UINT kCommitPeriodMs = 600000;
 const wchar_t kVersionSection[] = L"IMVersion";
 
 UINT_PTR g_commitTimer = 0;
@@ -178,13 +178,14 @@ void LogVersion(const wchar_t* pszText, const std::wstring& oldVersion)
 
 void CALLBACK OnDBCommitTimer(HWND, UINT, UINT_PTR, DWORD)
 {
-    CommitLocalDBs();
+    KeepHistoryDurable();
 }
 
 void StartCommitTimer()
 {
+    ResetHistoryDurability();
     if (!g_commitTimer)
-        g_commitTimer = SetTimer(nullptr, 1, kCommitPeriodMs, OnDBCommitTimer);
+        g_commitTimer = SetTimer(nullptr, 1, kDurabilityTickMs, OnDBCommitTimer);
 }
 
 void StopCommitTimer()
@@ -215,7 +216,9 @@ void ReadModel(CMainCharBase& mainChar)
     LoadFaceInfoFromLocalDB();
 }
 
-void WriteContacts()
+} // namespace
+
+void WriteContactsToLocalDB()
 {
     SaveUsersToTable(kUserTable);
     g_historyDB.CommitIfDue(false);
@@ -228,7 +231,6 @@ void WriteContacts()
     SaveLatestToTable(kLatestTable);
     g_historyDB.CommitIfDue(false);
 }
-} // namespace
 
 void OpenHistoryDB(const std::wstring& account, uint32_t dwUserID)
 {
@@ -338,7 +340,7 @@ void FlushAllMsgCacheToLocalDB()
 
 bool SaveAllToLocalDB(CMainCharBase&)
 {
-    WriteContacts();
+    WriteContactsToLocalDB();
     SaveAllFaceInfoToLocalDB();
     FlushAllMsgCacheToLocalDB();
     FlushSysMsgToLocalDB();

@@ -24,8 +24,9 @@ extern const wchar_t kUserInfoVersion[];         // "20110330"
 
 // The whole logon sequence: folders, both databases and their owners, the
 // version upgrades, the tables read into the model in order, MainChar.ini,
-// the face rows, and the ten-minute commit timer. The main character becomes
-// the history session's. Always true.
+// the face rows, and the commit timer (every kDurabilityTickMs, the step of
+// HistoryDurability.h). The main character becomes the history session's.
+// Always true.
 bool OpenLocalDB(CMainCharBase& mainChar);
 // The whole logout sequence: contacts, faces, buffered messages, queued
 // system messages, then both databases closed. Always true.
@@ -43,7 +44,7 @@ void CheckFaceVersion(uint32_t dwUserID);
 void CheckSysFlockMsgVersion(uint32_t dwUserID);
 void CheckUserInfoVersion(uint32_t dwUserID);
 
-// Commit on both connections, every ten minutes while a user is logged on.
+// A forced commit on both connections.
 void CommitLocalDBs();
 // True while the commit timer runs.
 bool IsDBCommitTimerRunning();
@@ -51,6 +52,10 @@ bool IsDBCommitTimerRunning();
 // Commit, free the kept result and close; true when closed.
 bool CloseHistoryDB();
 bool CloseFaceDB();
+
+// USER, STRANGER, BLACK, TEMPCHATGROUP and LATEST rewritten from the model,
+// each followed by the batch commit step.
+void WriteContactsToLocalDB();
 
 // Every known user, discussion group and flock with buffered messages
 // stored, then one batch commit step.

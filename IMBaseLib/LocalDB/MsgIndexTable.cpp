@@ -54,8 +54,9 @@ void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFu
 
 void WriteIndex(const char* pszTable, uint32_t dwID, const stMsgIndexInfo* pIndex)
 {
+    // The next number counts the buffered messages, so the FULL state does.
     if (pIndex)
-        WriteRow(pszTable, dwID, pIndex->GetNextNumber(), pIndex->GetFullState());
+        WriteRow(pszTable, dwID, pIndex->GetNextNumber(), pIndex->GetFullStateWithBuffered());
 }
 } // namespace
 

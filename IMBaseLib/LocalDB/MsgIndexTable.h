@@ -21,8 +21,9 @@ void LoadFlockMsgIndex(const wchar_t* pszTable, uint32_t dwFlockID);
 void LoadDiscussGroupMsgIndex(const wchar_t* pszTable, uint32_t dwGroupID);
 void LoadSysMsgIndex(const wchar_t* pszTable, uint8_t byKind);
 
-// Write the in-memory next number and FULL state into the conversation's
-// row, creating the table or the row when missing.
+// Write the in-memory next number and FULL state (the buffered messages
+// counted in both) into the conversation's row, creating the table or the
+// row when missing.
 void WriteUserMsgIndex(const char* pszTable, uint32_t dwUserID);
 void WriteFlockMsgIndex(const char* pszTable, uint32_t dwFlockID);
 void WriteDiscussGroupMsgIndex(const char* pszTable, uint32_t dwGroupID);

@@ -9,6 +9,7 @@
 #include "WySystem/Log.h"
 
 #include <cstdlib>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -64,21 +65,28 @@ bool WriteChatRow(const char* pszTable, const ChatMessage& msg)
                                                   stBindValue::Text(msg.receiverName), stBindValue::Text(time), stBindValue::Text(text)});
 }
 
+// The row of a buffered message, indexed; one that must not be stored is
+// passed over. False when the history did not take it.
+bool WriteBufferedRow(const char* pszTable, const ChatMessage& msg)
+{
+    if (!msg.localTime.IsPlausible() || msg.bGlimmer)
+        return true;
+    if (!WriteChatRow(pszTable, msg)) {
+        Release_WriteLogF("message %u of %s stays buffered, the history did not take it: %s\n", msg.key, pszTable, LastError());
+        return false;
+    }
+    IndexMsgRow(pszTable, msg.key);
+    return true;
+}
+
 int WriteRows(stMsgIndexInfo* pIndex, int n, const char* pszTable)
 {
     if (!pIndex || n < 1)
         return 0;
     int nTaken = 0;
     while (nTaken < n && pIndex->GetBufferedCount() > 0) {
-        const ChatMessage& oldest = pIndex->GetMessages().front();
-        const bool bStorable = oldest.localTime.IsPlausible() && !oldest.bGlimmer;
-        if (bStorable && !WriteChatRow(pszTable, oldest)) {
-            Release_WriteLogF("message %u of %s stays buffered, the history did not take it: %s\n", oldest.key, pszTable,
-                              LastError());
+        if (!WriteBufferedRow(pszTable, pIndex->GetMessages().front()))
             break;
-        }
-        if (bStorable)
-            IndexMsgRow(pszTable, oldest.key);
         ChatMessage taken;
         pIndex->PopMsg(taken);
         ++nTaken;
@@ -107,6 +115,28 @@ void StoreCache(const stConversationKind& kind, const wchar_t* pszTable, uint32_
     if (n < nMinimum)
         return;
     pIndex->AddStoredCount(WriteRows(pIndex, static_cast<int>(n), table.c_str()));
+    kind.writeIndex(indexTable.c_str(), dwID);
+}
+
+void WriteCacheAhead(const stConversationKind& kind, const wchar_t* pszTable, uint32_t dwID, const wchar_t* pszIndexTable)
+{
+    const std::string table = ToTableNameA(pszTable);
+    const std::string indexTable = ToTableNameA(pszIndexTable);
+    stMsgIndexInfo* pIndex = kind.find(dwID);
+    if (!pIndex || !pIndex->IsLoaded() || !EnsureMsgTable(table.c_str()) || !EnsureMsgIndexTable(indexTable.c_str()))
+        return;
+    if (pIndex->HasStaleRowAtNext()) {
+        const uint32_t dwNext = pIndex->GetNextNumber();
+        g_historyDB.Delete(table.c_str(), ("ID=" + std::to_string(dwNext)).c_str());
+        IndexMsgRow(table, dwNext);
+    }
+    const std::list<ChatMessage>& buffered = pIndex->GetMessages();
+    size_t nWritten = pIndex->GetWrittenAheadCount();
+    for (auto it = std::next(buffered.begin(), static_cast<long>(nWritten)); it != buffered.end(); ++it, ++nWritten) {
+        if (!WriteBufferedRow(table.c_str(), *it))
+            break;
+    }
+    pIndex->SetWrittenAhead(nWritten);
     kind.writeIndex(indexTable.c_str(), dwID);
 }
 } // namespace
@@ -182,6 +212,21 @@ void FlushFlockMsgCache(const wchar_t* pszTable, uint32_t dwFlockID, const wchar
 void FlushDiscussGroupMsgCache(const wchar_t* pszTable, uint32_t dwGroupID, const wchar_t* pszIndexTable)
 {
     StoreCache(kDiscussGroupKind, pszTable, dwGroupID, pszIndexTable, 0);
+}
+
+void WriteUserMsgCacheAhead(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t* pszIndexTable)
+{
+    WriteCacheAhead(kUserKind, pszTable, dwUserID, pszIndexTable);
+}
+
+void WriteFlockMsgCacheAhead(const wchar_t* pszTable, uint32_t dwFlockID, const wchar_t* pszIndexTable)
+{
+    WriteCacheAhead(kFlockKind, pszTable, dwFlockID, pszIndexTable);
+}
+
+void WriteDiscussGroupMsgCacheAhead(const wchar_t* pszTable, uint32_t dwGroupID, const wchar_t* pszIndexTable)
+{
+    WriteCacheAhead(kDiscussGroupKind, pszTable, dwGroupID, pszIndexTable);
 }
 
 int WriteUserMsgRows(uint32_t dwUserID, int n, const char* pszTable)

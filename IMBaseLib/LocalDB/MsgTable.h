@@ -32,6 +32,14 @@ void FlushUserMsgCache(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t
 void FlushFlockMsgCache(const wchar_t* pszTable, uint32_t dwFlockID, const wchar_t* pszIndexTable);
 void FlushDiscussGroupMsgCache(const wchar_t* pszTable, uint32_t dwGroupID, const wchar_t* pszIndexTable);
 
+// Write the rows of the buffered messages that have none yet, and the index
+// row, leaving the messages buffered: the windows still show the unread
+// ones from there, and a later save or flush writes the same rows again.
+// A write that fails stops the pass; the rest waits for the next one.
+void WriteUserMsgCacheAhead(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t* pszIndexTable);
+void WriteFlockMsgCacheAhead(const wchar_t* pszTable, uint32_t dwFlockID, const wchar_t* pszIndexTable);
+void WriteDiscussGroupMsgCacheAhead(const wchar_t* pszTable, uint32_t dwGroupID, const wchar_t* pszIndexTable);
+
 // Take up to n buffered messages, oldest first, each into the row of its
 // number. Messages that must not be stored (animated emoticons, dates the
 // history cannot hold) leave the buffer unwritten; a write that fails stops

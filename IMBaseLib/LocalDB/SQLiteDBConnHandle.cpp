@@ -2,6 +2,7 @@
 
 #include "IMBaseLib/LocalDB/DBKey.h"
 #include "WySystem/Log.h"
+#include "WySystem/TimeCounter.h"
 
 #include <windows.h>
 #include <sqlite3.h>
@@ -90,6 +91,12 @@ bool BindOne(sqlite3_stmt* pStmt, int nIndex, const stBindValue& v)
     }
 }
 
+uint32_t NowMs()
+{
+    const CTimeCounter* pClock = CTimeCounter::GetSingleton();
+    return pClock ? pClock->GetMilliseconds() : 0;
+}
+
 struct StmtDeleter {
     void operator()(sqlite3_stmt* p) const { sqlite3_finalize(p); }
 };
@@ -97,7 +104,8 @@ typedef std::unique_ptr<sqlite3_stmt, StmtDeleter> StmtPtr;
 } // namespace
 
 SQLiteDBConnHandle::SQLiteDBConnHandle()
-    : m_pDB(nullptr), m_bHasResult(false), m_bHasError(false), m_nRow(0), m_nColumn(0), m_nWriteCount(0), m_bBatch(true)
+    : m_pDB(nullptr), m_bHasResult(false), m_bHasError(false), m_nRow(0), m_nColumn(0), m_nWriteCount(0), m_bBatch(true),
+      m_bUncommitted(false), m_dwFirstWriteAt(0), m_nChangesAtCommit(0)
 {
 }
 
@@ -602,23 +610,64 @@ bool SQLiteDBConnHandle::Execute(const char* pszSQL, bool bKeepResult)
 
 bool SQLiteDBConnHandle::BeginTransaction()
 {
-    return m_pDB && Exec("begin transaction");
+    if (!m_pDB || !Exec("begin transaction"))
+        return false;
+    // What autocommit wrote before is in the file already.
+    m_bUncommitted = false;
+    m_nChangesAtCommit = sqlite3_total_changes(m_pDB);
+    return true;
 }
 
 bool SQLiteDBConnHandle::CommitTransaction()
 {
-    return m_pDB && Exec("commit transaction");
+    if (!m_pDB || !Exec("commit transaction"))
+        return false;
+    m_bUncommitted = false;
+    m_nChangesAtCommit = sqlite3_total_changes(m_pDB);
+    return true;
+}
+
+void SQLiteDBConnHandle::NoteWrites(uint32_t dwNow)
+{
+    if (m_bUncommitted || !m_pDB || sqlite3_total_changes(m_pDB) == m_nChangesAtCommit)
+        return;
+    m_bUncommitted = true;
+    m_dwFirstWriteAt = dwNow;
+}
+
+bool SQLiteDBConnHandle::IsCommitLate(uint32_t dwNow) const
+{
+    return m_bUncommitted && dwNow - m_dwFirstWriteAt >= kCommitDueMs;
+}
+
+void SQLiteDBConnHandle::CommitBatch()
+{
+    m_nWriteCount = 0;
+    CommitTransaction();
+    BeginTransaction();
 }
 
 bool SQLiteDBConnHandle::CommitIfDue(bool bForce)
 {
-    if (m_bBatch && (bForce || m_nWriteCount >= 10)) {
-        m_nWriteCount = 0;
-        CommitTransaction();
-        BeginTransaction();
+    const uint32_t dwNow = NowMs();
+    if (m_bBatch && (bForce || m_nWriteCount >= 10 || IsCommitLate(dwNow))) {
+        CommitBatch();
     } else {
         ++m_nWriteCount;
+        NoteWrites(dwNow);
     }
+    return true;
+}
+
+bool SQLiteDBConnHandle::CommitWhenDue()
+{
+    if (!m_pDB || !m_bBatch)
+        return false;
+    const uint32_t dwNow = NowMs();
+    NoteWrites(dwNow);
+    if (!IsCommitLate(dwNow))
+        return false;
+    CommitBatch();
     return true;
 }
 

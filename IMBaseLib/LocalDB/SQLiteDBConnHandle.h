@@ -6,6 +6,11 @@ struct sqlite3_stmt;
 // The history connection over SQLCipher. It takes no lock: one thread at a
 // time. Batch mode starts on and survives Open and Close; the write count
 // survives them too. The destructor neither commits nor closes.
+//
+// In batch mode a commit is due after ten reported writes, and also once the
+// first write since the last commit is kCommitDueMs old (CTimeCounter's
+// time): the next report or CommitWhenDue commits then. Any write counts,
+// reported or not.
 class SQLiteDBConnHandle : public DBConnHandle {
 public:
     SQLiteDBConnHandle();
@@ -57,6 +62,10 @@ public:
     bool BeginTransaction() override;
     bool CommitTransaction() override;
     bool CommitIfDue(bool bForce) override;
+    static constexpr uint32_t kCommitDueMs = 1500;
+    // Commits in batch mode once a write has waited kCommitDueMs or longer;
+    // true when it committed. The history's timer calls it.
+    bool CommitWhenDue();
     bool EndBatch() override;
     bool BeginBatch() override;
     const char* const* GetResult() override;
@@ -81,6 +90,11 @@ private:
     bool CollectRows(sqlite3_stmt* pStmt);
     void SetError();
     void ClearError();
+    // Looks for writes since the last commit at dwNow: the first one seen
+    // starts the time to the due commit.
+    void NoteWrites(uint32_t dwNow);
+    bool IsCommitLate(uint32_t dwNow) const;
+    void CommitBatch();
 
     sqlite3* m_pDB;
     // The kept result table: m_cells holds the texts, m_table points into
@@ -94,4 +108,9 @@ private:
     int32_t m_nColumn;
     uint16_t m_nWriteCount;
     bool m_bBatch;
+    // Whether the open transaction holds writes, since when, and the
+    // library's change count at the last commit.
+    bool m_bUncommitted;
+    uint32_t m_dwFirstWriteAt;
+    int m_nChangesAtCommit;
 };

@@ -1,9 +1,12 @@
 // A client that crashes, for the crash report test. It connects to the test
-// server, logs what it is told to, installs the crash filter and writes
-// through a null pointer; a thread of its own answers the crash notice.
+// server, logs what it is told to, writes a row into the history file
+// crash-history.db of its working folder that its open transaction holds,
+// installs the crash filter and writes through a null pointer; a thread of
+// its own answers the crash notice.
 // Arguments: server port, "send" or "cancel", "dbghelp" or "nodbghelp",
 // the bytes of log to write before the crash.
 #include "IM/Shell/DumpError.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -88,6 +91,10 @@ int wmain(int argc, wchar_t** argv)
     const std::string line(kLogLine, 'x');
     for (size_t nWritten = 0; nWritten < nLogBytes; nWritten += kLogLine + 22)
         Release_WriteLogF("%s\n", line.c_str());
+
+    if (!g_historyDB.Open("crash-history.db") || !g_historyDB.Execute("CREATE TABLE probe(x INTEGER);", false) ||
+        !g_historyDB.Execute("INSERT INTO probe VALUES(1);", false))
+        return 7;
 
     std::thread answer(AnswerNotice, nButton);
     answer.detach();

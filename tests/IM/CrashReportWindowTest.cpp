@@ -8,6 +8,7 @@
 #include "Voice/DolbyVoiceEngine.h"
 
 #include "FakeServer/FakeServer.h"
+#include "HistoryDBTestSupport.h"
 #include "Support/PixelBuffer.h"
 #include "Support/TempDir.h"
 #include "Support/Window/ReferenceImage.h"
@@ -260,4 +261,12 @@ TEST_F(CrashReport, CancelSendsNothing)
     EXPECT_EQ(0u, RunChild(L"cancel", L"dbghelp", 0));
     EXPECT_TRUE(m_server.WaitDone()) << m_server.GetError();
     EXPECT_TRUE(m_server.Received().empty());
+}
+
+TEST_F(CrashReport, TheHistoryIsCommittedBeforeTheReport)
+{
+    m_server.ExpectClosed();
+    EXPECT_EQ(0u, RunChild(L"cancel", L"dbghelp", 0));
+    CBareDB file(Utf8(m_folder.Path() + L"crash-history.db"));
+    EXPECT_EQ(1, file.Number("SELECT COUNT(*) FROM probe;")) << "the row the open transaction held";
 }

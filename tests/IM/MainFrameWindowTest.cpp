@@ -1,8 +1,10 @@
 // The hidden main frame of the client against the scripted server: the
 // records its user messages, its timers and the workers' sends put on the
-// main connection, what it leaves unsent, and the question before a link
-// from outside moves the user out of his channel.
+// main connection, what it leaves unsent, the question before a link from
+// outside moves the user out of his channel, and the history committed as
+// the Windows session ends.
 #include "FakeServer/FakeServer.h"
+#include "HistoryDBTestSupport.h"
 #include "IM/Face/GlimmerManager.h"
 #include "IM/Managers/ChatManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
@@ -13,6 +15,7 @@
 #include "IM/ShellServices/ShellMessages.h"
 #include "IM/ShellServices/ShellState.h"
 #include "IMBaseLib/BackgroundMessageManager.h"
+#include "IMBaseLib/LocalDB/HistoryConnections.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/IMInfoNotifyQueue.h"
@@ -23,6 +26,7 @@
 #include "IMTestSupport.h"
 #include "ShellNotifyRecorder.h"
 #include "Support/MessagePump.h"
+#include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceManager.h"
@@ -402,4 +406,23 @@ TEST_F(MainFrameTest, TransferOffersReachTheNoticesAndOthersPass)
     EXPECT_NE(nullptr, pRelations->GetUserInGroup(kStranger, 2));
     EXPECT_EQ(0, Send(WM_FILETRANS_SEND_COMPLETE, reinterpret_cast<WPARAM>(&info)));
     Singleton<CChatManager>::RemoveInstance();
+}
+
+TEST_F(MainFrameTest, TheSessionsEndCommitsTheHistory)
+{
+    CTempDir dir;
+    const std::string path = Utf8(dir.File(L"IM.db"));
+    ASSERT_TRUE(g_historyDB.Open(path.c_str()));
+    const auto stored = [&] {
+        CBareDB file(path);
+        return file.Number("SELECT COUNT(*) FROM probe;");
+    };
+    g_historyDB.Execute("CREATE TABLE probe(x INTEGER);", false);
+    g_historyDB.Execute("INSERT INTO probe VALUES(1);", false);
+    EXPECT_EQ(TRUE, Send(WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF)) << "the user is not asked to stay";
+    EXPECT_EQ(1, stored());
+    g_historyDB.Execute("INSERT INTO probe VALUES(2);", false);
+    Send(WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+    EXPECT_EQ(2, stored());
+    g_historyDB.Close();
 }

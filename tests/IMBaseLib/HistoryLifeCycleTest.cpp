@@ -251,7 +251,7 @@ TEST_F(HistoryLifeCycleTest, LogoutStoresWhatIsBufferedAndTheCommitTimerCommits)
     notice.localTime = ChatMessage(0, 0, "").localTime;
     CSystemMessageManager::GetSingleton()->AddSystemMessage(notice);
 
-    // The ten-minute commit makes a stored row visible to another reader.
+    // The timer's forced commit makes a stored row visible to another reader.
     g_historyDB.Execute("CREATE TABLE probe(x INTEGER);", false);
     EXPECT_FALSE(HasTable(IMDB(), "probe"));
     CommitLocalDBs();

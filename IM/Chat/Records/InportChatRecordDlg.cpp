@@ -5,6 +5,7 @@
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Skin/AppResources.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryDurability.h"
 #include "IMBaseLib/LocalDB/HistorySession.h"
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/MainCharBase.h"
@@ -187,8 +188,12 @@ bool CInportRecordProgressDlg::Begin(const std::wstring& path)
         appAssertReleaseReport("pMainChar", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
+    HoldWriteAhead();
     g_historyDB.CommitIfDue(true);
-    return m_task.Start(m_hWnd, path, pMainChar->m_account, pMainChar->m_id);
+    if (m_task.Start(m_hWnd, path, pMainChar->m_account, pMainChar->m_id))
+        return true;
+    ResumeWriteAhead();
+    return false;
 }
 
 void CInportRecordProgressDlg::AskStop()
@@ -227,6 +232,7 @@ LRESULT CInportRecordProgressDlg::OnInportEnd(WPARAM wParam, LPARAM)
     for (const auto& entry : m_indexes)
         RenumberImportedConversation(entry.first, static_cast<uint8_t>(entry.second & 0xFF), static_cast<int>(entry.second >> 16));
     m_indexes.clear();
+    ResumeWriteAhead();
     m_wizard.ShowResult(static_cast<int>(wParam), m_nAdded);
     m_task.Wait();
     return 0;
