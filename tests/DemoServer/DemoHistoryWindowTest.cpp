@@ -19,16 +19,6 @@ const int kMessages = 60;
 // The kill comes this long after the last message was sent.
 const DWORD kKillAfterMs = 3000;
 
-CHARFORMATW ChatFormat()
-{
-    CHARFORMATW cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
-    cf.yHeight = 180;
-    wcscpy(cf.szFaceName, L"宋体");
-    return cf;
-}
-
 std::wstring Body(int n)
 {
     return L"durable message " + std::to_wstring(n) + L" end";

@@ -27,16 +27,6 @@ const uint32_t kCarol = 10003;
 // Any minute stamp will do for a picture code.
 const uint32_t kMinutes = 29000000;
 
-CHARFORMATW ChatFormat()
-{
-    CHARFORMATW cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
-    cf.yHeight = 180;
-    wcscpy(cf.szFaceName, L"宋体");
-    return cf;
-}
-
 // The head of a bottom-up 24-bit picture of w x h.
 BITMAPINFOHEADER Header24(int w, int h)
 {

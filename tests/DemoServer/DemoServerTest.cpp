@@ -4297,13 +4297,7 @@ TEST_F(DemoServerTraffic, AClientWhoseConnectionBrokeComesBackWithItsSession)
     const uint8_t* pKey = ok.gateway.keyBlock + ok.gateway.byKeyOffset;
     {
         CBareClient gateway(m_server.GetGatewayPort());
-        gateway.UseDesAfterAcceptance(pKey);
-        stGatewayLogonCmd cmd;
-        cmd.dwGatewayTicket = ok.dwGatewayTicket;
-        cmd.dwSessionValue = ok.dwSessionValue;
-        cmd.wState = IMSTATE_BUSY;
-        gateway.Send(cmd);
-        ASSERT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
+        ASSERT_TRUE(EnterGateway(gateway, ok, IMSTATE_BUSY));
     }
     ASSERT_TRUE(WaitUntil([&] { return !m_server.IsLoggedOn(10003); }));
 

@@ -48,6 +48,7 @@
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
+#include <richedit.h>
 
 #include <algorithm>
 #include <atomic>
@@ -69,6 +70,17 @@ inline const int kBobNameX = 120, kBobNameY = 290;
 inline const int kFirstFriendX = 100, kFirstFriendY = 212;
 // The demo channel's window.
 inline const wchar_t kDemoChannelTitle[] = L"[88001]Vorna演示频道-(电信)";
+
+// The font a chat text of a scripted sender carries: 宋体 at 9 points.
+inline CHARFORMATW ChatFormat()
+{
+    CHARFORMATW cf = {};
+    cf.cbSize = sizeof(cf);
+    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
+    cf.yHeight = 180;
+    wcscpy(cf.szFaceName, L"宋体");
+    return cf;
+}
 
 inline std::wstring AccountsFile()
 {

@@ -155,6 +155,19 @@ inline std::string PasswordLogon(CBareClient& logon, const char* pszAccount, con
     return logon.ReadOf(protocol::LOGON_CMD);
 }
 
+// The gateway logon (104/23) of the logon server's acceptance, at the
+// state: whether the gateway answered it.
+inline bool EnterGateway(CBareClient& gateway, const stLogonOKCmd& ok, uint16_t wState)
+{
+    gateway.UseDesAfterAcceptance(ok.gateway.keyBlock + ok.gateway.byKeyOffset);
+    stGatewayLogonCmd cmd;
+    cmd.dwGatewayTicket = ok.dwGatewayTicket;
+    cmd.dwSessionValue = ok.dwSessionValue;
+    cmd.wState = wState;
+    gateway.Send(cmd);
+    return !gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty();
+}
+
 // A whole password logon of the account on the server: the records the
 // gateway sent up to logon step 5.
 inline std::vector<std::string> LogOnGateway(CBareClient& gateway, const CDemoServer& server, const char* pszAccount,
@@ -164,13 +177,7 @@ inline std::vector<std::string> LogOnGateway(CBareClient& gateway, const CDemoSe
     const stLogonOKCmd ok = As<stLogonOKCmd>(PasswordLogon(logon, pszAccount, password));
     EXPECT_EQ(protocol::LOGON_PARA_OK, ok.para);
     EXPECT_EQ(server.GetGatewayPort(), ok.gateway.wPort);
-    gateway.UseDesAfterAcceptance(ok.gateway.keyBlock + ok.gateway.byKeyOffset);
-    stGatewayLogonCmd cmd;
-    cmd.dwGatewayTicket = ok.dwGatewayTicket;
-    cmd.dwSessionValue = ok.dwSessionValue;
-    cmd.wState = IMSTATE_ONLINE;
-    gateway.Send(cmd);
-    EXPECT_FALSE(gateway.Read(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_RESULT).empty());
+    EXPECT_TRUE(EnterGateway(gateway, ok, IMSTATE_ONLINE));
     gateway.Send(stNullUserCmd(protocol::LOGON_CMD, protocol::LOGON_PARA_GATEWAY_CONFIRM));
     gateway.SendUnderDes();
     return gateway.ReadUntil([](const std::string& r) {
