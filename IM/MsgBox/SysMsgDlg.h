@@ -6,6 +6,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
+#include <functional>
 #include <string>
 
 class CSysMsgDlg : public CSkinDialog {
@@ -57,3 +58,11 @@ private:
 // open is shown later, one at a time (CMsgBoxQueue), and answers IDOK at
 // once.
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet);
+
+// A question a received record raises, which never holds the records
+// behind it: shown modeless (CQuestionQueue), questions of one kind one at
+// a time, and onAnswer called with the answer SysMsgBox would give, once
+// it is given. The hook answers at once, onAnswer running before this
+// returns.
+void AskSysMsgBox(const std::wstring& text, int nIconKind, const std::wstring& caption, int nButtonSet, const std::string& kind,
+                  std::function<void(int nAnswer)> onAnswer);

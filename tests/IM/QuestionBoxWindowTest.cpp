@@ -1,0 +1,173 @@
+// The questions received records raise: modeless boxes that return at
+// once, one at a time per kind and in order, each answer running what the
+// handler does with it once the box is gone; answered by the hook where a
+// test sets one.
+#include "IM/MsgBox/QuestionQueue.h"
+#include "IM/MsgBox/SysMsgDlg.h"
+#include "Support/MessagePump.h"
+#include "Support/ScopedSeam.h"
+#include "Support/Window/MessageBoxAnswerer.h"
+#include "WySystem/Log.h"
+
+#include "IMTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+const wchar_t kCaption[] = L"Vorna提示";
+
+BOOL CALLBACK CollectQuestion(HWND hWnd, LPARAM lParam)
+{
+    auto* pBoxes = reinterpret_cast<std::vector<CSysQuestionDlg*>*>(lParam);
+    if (auto* pBox = dynamic_cast<CSysQuestionDlg*>(CWnd::FromHandlePermanent(hWnd)); pBox && ::IsWindowVisible(hWnd))
+        pBoxes->push_back(pBox);
+    return TRUE;
+}
+
+// The questions this thread shows, by their first line.
+std::vector<CSysQuestionDlg*> OpenQuestions()
+{
+    std::vector<CSysQuestionDlg*> boxes;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectQuestion, reinterpret_cast<LPARAM>(&boxes));
+    return boxes;
+}
+
+std::vector<std::wstring> OpenTexts()
+{
+    std::vector<std::wstring> texts;
+    for (CSysQuestionDlg* pBox : OpenQuestions())
+        texts.push_back(pBox->GetContent().GetLines().front());
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
+CSysQuestionDlg* OpenWithText(const std::wstring& text)
+{
+    for (CSysQuestionDlg* pBox : OpenQuestions()) {
+        if (pBox->GetContent().GetLines().front() == text)
+            return pBox;
+    }
+    return nullptr;
+}
+
+class QuestionBox : public ::testing::Test {
+protected:
+    void SetUp() override { LoadAppResources(); }
+    // A case leaves nothing open or waiting for the next one: their
+    // answers would reach a fixture that is gone.
+    void TearDown() override
+    {
+        PumpUntil([] {
+            for (CSysQuestionDlg* pBox : OpenQuestions())
+                pBox->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return CQuestionQueue::Get().OpenCount() == 0 && CQuestionQueue::Get().WaitingCount() == 0;
+        });
+    }
+
+    // Asks a question whose answer is written down as "text=answer".
+    void Ask(const std::wstring& text, const std::string& kind)
+    {
+        AskSysMsgBox(text, 2, kCaption, CSysMsgDlg::BUTTONS_YES_NO, kind,
+                     [this, text](int nAnswer) { m_answers.push_back(text + L"=" + std::to_wstring(nAnswer)); });
+    }
+    bool Press(const std::wstring& text, UINT nButtonID)
+    {
+        CSysQuestionDlg* pBox = OpenWithText(text);
+        if (!pBox)
+            return false;
+        pBox->PostMessage(WM_COMMAND, MAKEWPARAM(nButtonID, BN_CLICKED), 0);
+        return true;
+    }
+    bool AnsweredCount(size_t n)
+    {
+        return PumpUntil([&] { return m_answers.size() >= n; });
+    }
+
+    std::vector<std::wstring> m_answers;
+};
+
+// The boxes themselves, past the answering hook.
+class RealQuestionBox : public QuestionBox {
+protected:
+    CScopedSeam<APP_MESSAGEBOX_HOOK> m_realBoxes{appSetMessageBoxHook, nullptr};
+};
+} // namespace
+
+TEST_F(RealQuestionBox, QuestionsOfAKindComeOneAtATimeInOrderBesideOtherKinds)
+{
+    Ask(L"张三请求加您为好友", "friend");
+    Ask(L"李四请求加您为好友", "friend");
+    Ask(L"是否接受群转让？", "flock offer");
+    Ask(L"王五请求加您为好友", "friend");
+    // Every call came back at once: nothing ran a modal loop.
+    PumpPending();
+    EXPECT_TRUE(m_answers.empty());
+    EXPECT_EQ((std::vector<std::wstring>{L"张三请求加您为好友", L"是否接受群转让？"}), OpenTexts());
+    EXPECT_EQ(2u, CQuestionQueue::Get().WaitingCount());
+
+    ASSERT_TRUE(Press(L"张三请求加您为好友", IDOK));
+    ASSERT_TRUE(AnsweredCount(1));
+    ASSERT_TRUE(PumpUntil([] { return OpenWithText(L"李四请求加您为好友") != nullptr; }));
+    EXPECT_EQ((std::vector<std::wstring>{L"是否接受群转让？", L"李四请求加您为好友"}), OpenTexts());
+
+    ASSERT_TRUE(Press(L"是否接受群转让？", IDCANCEL));
+    ASSERT_TRUE(AnsweredCount(2));
+    ASSERT_TRUE(Press(L"李四请求加您为好友", IDCANCEL));
+    ASSERT_TRUE(AnsweredCount(3));
+    ASSERT_TRUE(PumpUntil([] { return OpenWithText(L"王五请求加您为好友") != nullptr; }));
+    CSysQuestionDlg* pLast = OpenWithText(L"王五请求加您为好友");
+    pLast->OnCloseBtn();
+    ASSERT_TRUE(AnsweredCount(4));
+    EXPECT_EQ((std::vector<std::wstring>{L"张三请求加您为好友=1", L"是否接受群转让？=2", L"李四请求加您为好友=2",
+                                         L"王五请求加您为好友=" + std::to_wstring(CSysMsgDlg::IDCLOSEBOX)}),
+              m_answers);
+    EXPECT_TRUE(PumpUntil([] { return OpenQuestions().empty(); }));
+}
+
+TEST_F(RealQuestionBox, TheAnswerRunsOnceAfterTheBoxIsGoneAndWhatItAsksWaitsItsTurn)
+{
+    std::vector<std::wstring> openWhenAnswered;
+    AskSysMsgBox(L"第一个问题", 2, kCaption, CSysMsgDlg::BUTTONS_OK_CANCEL, "same", [&](int nAnswer) {
+        openWhenAnswered = OpenTexts();
+        m_answers.push_back(L"第一个问题=" + std::to_wstring(nAnswer));
+        Ask(L"回答引出的问题", "same");
+    });
+    Ask(L"第二个问题", "same");
+
+    // Two clicks before the box is gone answer once.
+    ASSERT_TRUE(Press(L"第一个问题", IDOK));
+    ASSERT_TRUE(Press(L"第一个问题", IDCANCEL));
+    ASSERT_TRUE(AnsweredCount(1));
+    EXPECT_EQ(std::vector<std::wstring>{L"第二个问题"}, openWhenAnswered) << "the answered box is gone first";
+    ASSERT_TRUE(Press(L"第二个问题", IDOK));
+    ASSERT_TRUE(AnsweredCount(2));
+    ASSERT_TRUE(PumpUntil([] { return OpenWithText(L"回答引出的问题") != nullptr; }));
+    ASSERT_TRUE(Press(L"回答引出的问题", IDCANCEL));
+    ASSERT_TRUE(AnsweredCount(3));
+    EXPECT_EQ((std::vector<std::wstring>{L"第一个问题=1", L"第二个问题=1", L"回答引出的问题=2"}), m_answers);
+}
+
+TEST_F(RealQuestionBox, AtMostSoManyWaitAndTheRestAreDropped)
+{
+    for (size_t i = 0; i < CQuestionQueue::kMaxWaiting + 2; ++i)
+        Ask(L"问题" + std::to_wstring(i), "flood");
+    EXPECT_EQ(1u, OpenQuestions().size());
+    EXPECT_EQ(CQuestionQueue::kMaxWaiting, CQuestionQueue::Get().WaitingCount());
+}
+
+TEST_F(QuestionBox, TheHookAnswersAtOnce)
+{
+    CMessageBoxAnswerer answers;
+    answers.Then(IDYES).Then(IDNO);
+    Ask(L"是否修改频道昵称？", "a");
+    Ask(L"是否修改频道昵称？", "a");
+    EXPECT_EQ((std::vector<std::wstring>{L"是否修改频道昵称？=1", L"是否修改频道昵称？=2"}), m_answers);
+    EXPECT_TRUE(OpenQuestions().empty());
+    const auto shown = answers.Shown();
+    ASSERT_EQ(2u, shown.size());
+    EXPECT_EQ(kCaption, shown[0].caption);
+    EXPECT_EQ(static_cast<UINT>(MB_YESNO | MB_ICONQUESTION), shown[0].nType);
+}
