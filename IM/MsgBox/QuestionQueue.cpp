@@ -1,35 +1,9 @@
 #include "IM/MsgBox/QuestionQueue.h"
 
-#include "IM/MsgBox/MsgBoxIds.h"
 #include "WySystem/Log.h"
 
 #include <algorithm>
 #include <utility>
-
-CSysQuestionDlg::CSysQuestionDlg(int nButtonSet, int nIconKind, Answered onAnswered)
-    : CSysMsgDlg(nullptr, nButtonSet, nIconKind), m_onAnswered(std::move(onAnswered))
-{
-}
-
-bool CSysQuestionDlg::Open(const std::wstring& text, const std::wstring& caption)
-{
-    SetMessageText(text);
-    SetTitle(caption);
-    if (!Create(IDD_SYS_MSG, nullptr))
-        return false;
-    ShowWindow(SW_SHOWNORMAL);
-    return true;
-}
-
-void CSysQuestionDlg::Answer(int nAnswer)
-{
-    // A second click before the box is gone answers nothing more.
-    if (m_bAnswered)
-        return;
-    m_bAnswered = true;
-    ShowWindow(SW_HIDE);
-    m_onAnswered(*this, nAnswer);
-}
 
 namespace {
 const int kUnanswered = 0;
@@ -41,6 +15,18 @@ CQuestionQueue& CQuestionQueue::Get()
     return s_queue;
 }
 
+void CQuestionQueue::DropClosed()
+{
+    // A box closed by others (the dialogs closed at a change of user) was
+    // never answered: its kind is free again.
+    const size_t nBefore = m_open.size();
+    m_open.erase(std::remove_if(m_open.begin(), m_open.end(),
+                                [](const stOpen& open) { return open.nAnswer == kUnanswered && !::IsWindow(open.pBox->GetSafeHwnd()); }),
+                 m_open.end());
+    if (m_open.size() != nBefore)
+        Release_WriteLogF("%u questions closed unanswered\n", static_cast<unsigned>(nBefore - m_open.size()));
+}
+
 bool CQuestionQueue::KindOpen(const std::string& kind) const
 {
     return std::any_of(m_open.begin(), m_open.end(), [&](const stOpen& open) { return open.question.kind == kind; });
@@ -48,6 +34,7 @@ bool CQuestionQueue::KindOpen(const std::string& kind) const
 
 void CQuestionQueue::Ask(stQuestion question)
 {
+    DropClosed();
     const bool bKindWaits = std::any_of(m_waiting.begin(), m_waiting.end(),
                                         [&](const stQuestion& waiting) { return waiting.kind == question.kind; });
     if (!KindOpen(question.kind) && !bKindWaits) {
@@ -63,20 +50,20 @@ void CQuestionQueue::Ask(stQuestion question)
 
 void CQuestionQueue::Show(stQuestion question)
 {
-    std::unique_ptr<CSysQuestionDlg> pBox(new CSysQuestionDlg(
-        question.nButtonSet, question.nIconKind, [this](CSysQuestionDlg& box, int nAnswer) { OnAnswered(box, nAnswer); }));
+    const unsigned nSerial = m_nNextSerial++;
     ::ReleaseCapture();
-    if (!pBox->Open(question.text, question.caption)) {
+    std::unique_ptr<CWnd> pBox = question.make([this, nSerial](int nAnswer) { OnAnswered(nSerial, nAnswer); });
+    if (!pBox) {
         Release_WriteLogF("a question's box was not made\n");
         return;
     }
-    m_open.push_back({std::move(question), std::move(pBox), kUnanswered});
+    m_open.push_back({std::move(question), std::move(pBox), nSerial, kUnanswered});
 }
 
-void CQuestionQueue::OnAnswered(CSysQuestionDlg& box, int nAnswer)
+void CQuestionQueue::OnAnswered(unsigned nSerial, int nAnswer)
 {
     for (stOpen& open : m_open) {
-        if (open.pBox.get() == &box)
+        if (open.nSerial == nSerial)
             open.nAnswer = nAnswer;
     }
     if (!m_timer)
@@ -116,6 +103,7 @@ void CQuestionQueue::Settle()
 
 void CQuestionQueue::ShowWaiting()
 {
+    DropClosed();
     for (std::deque<stQuestion>::iterator it = m_waiting.begin(); it != m_waiting.end();) {
         if (KindOpen(it->kind)) {
             ++it;

@@ -8,7 +8,7 @@
 // kind come one at a time, in the order they were raised; a question of
 // another kind opens beside them. At most kMaxWaiting questions wait; a
 // further one is logged and dropped, unanswered. UI thread only.
-#include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/MsgBox/BoxAnswer.h"
 
 #include <windows.h>
 
@@ -16,46 +16,23 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
-
-// What a handler does with the answer: IDOK (1) for OK or "是", IDCANCEL
-// (2) for Cancel, "否" or Esc, CSysMsgDlg::IDCLOSEBOX for the caption's
-// close button.
-typedef std::function<void(int nAnswer)> QuestionAnswer;
-
-// The modeless box of a question: its buttons close it and hand their
-// answer on once.
-class CSysQuestionDlg : public CSysMsgDlg {
-public:
-    typedef std::function<void(CSysQuestionDlg&, int)> Answered;
-
-    CSysQuestionDlg(int nButtonSet, int nIconKind, Answered onAnswered);
-    // Made on the desktop and shown; false when its window was not made.
-    bool Open(const std::wstring& text, const std::wstring& caption);
-
-    void OnOK() override { Answer(IDOK); }
-    void OnCancel() override { Answer(IDCANCEL); }
-    void OnCloseBtn() override { Answer(IDCLOSEBOX); }
-
-private:
-    void Answer(int nAnswer);
-
-    Answered m_onAnswered;
-    bool m_bAnswered = false;
-};
 
 class CQuestionQueue {
 public:
     static constexpr size_t kMaxWaiting = 30;
 
+    // Makes the question's box, shown and modeless, which calls answered
+    // once with its answer; null when its window was not made.
+    typedef std::function<std::unique_ptr<CWnd>(CBoxAnswer::Answered answered)> BoxMaker;
+
     struct stQuestion {
         // Questions of the same kind wait for each other.
         std::string kind;
-        std::wstring text;
-        std::wstring caption;
-        int nIconKind;
-        int nButtonSet;
-        QuestionAnswer onAnswer;
+        BoxMaker make;
+        // What the handler does with the answer.
+        CBoxAnswer::Answered onAnswer;
     };
 
     static CQuestionQueue& Get();
@@ -70,22 +47,38 @@ public:
 private:
     struct stOpen {
         stQuestion question;
-        std::unique_ptr<CSysQuestionDlg> pBox;
+        std::unique_ptr<CWnd> pBox;
+        unsigned nSerial;
         // Set once the user answered.
         int nAnswer;
     };
 
     CQuestionQueue() = default;
+    void DropClosed();
     bool KindOpen(const std::string& kind) const;
     void Show(stQuestion question);
-    void OnAnswered(CSysQuestionDlg& box, int nAnswer);
+    void OnAnswered(unsigned nSerial, int nAnswer);
     static void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD);
-    // Closes the answered boxes, runs their answers in the order given and
-    // opens what waited for them.
+    // Closes the answered boxes, opens what waited for them and runs the
+    // answers in the order given.
     void Settle();
     void ShowWaiting();
 
     std::vector<stOpen> m_open;
     std::deque<stQuestion> m_waiting;
+    unsigned m_nNextSerial = 1;
     UINT_PTR m_timer = 0;
 };
+
+// A question's message box opened modeless with its text and caption;
+// null when its window was not made.
+template <class TBox>
+std::unique_ptr<CWnd> OpenQuestionBox(std::unique_ptr<TBox> pBox, const std::wstring& text, const std::wstring& caption,
+                                      CBoxAnswer::Answered answered)
+{
+    pBox->SetMessageText(text);
+    pBox->SetTitle(caption);
+    if (!pBox->OpenModeless(std::move(answered)))
+        return nullptr;
+    return std::unique_ptr<CWnd>(std::move(pBox));
+}

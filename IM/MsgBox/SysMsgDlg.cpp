@@ -6,6 +6,7 @@
 #include "IM/MsgBox/QuestionQueue.h"
 #include "WySystem/Log.h"
 
+#include <memory>
 #include <utility>
 
 IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
@@ -145,9 +146,31 @@ void CSysMsgDlg::LoadSkinImage()
     LoadMsgBoxButtonImages({&m_btnOK, &m_btnCancel});
 }
 
+bool CSysMsgDlg::OpenModeless(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(IDD_SYS_MSG, nullptr))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CSysMsgDlg::OnOK()
+{
+    if (!m_answer.Give(*this, IDOK))
+        CSkinDialog::OnOK();
+}
+
+void CSysMsgDlg::OnCancel()
+{
+    if (!m_answer.Give(*this, IDCANCEL))
+        CSkinDialog::OnCancel();
+}
+
 void CSysMsgDlg::OnCloseBtn()
 {
-    EndDialog(IDCLOSEBOX);
+    if (!m_answer.Give(*this, IDCLOSEBOX))
+        EndDialog(IDCLOSEBOX);
 }
 
 void CSysMsgDlg::OnDrawClient()
@@ -183,5 +206,9 @@ void AskSysMsgBox(const std::wstring& text, int nIconKind, const std::wstring& c
             onAnswer(nAnswer);
         return;
     }
-    CQuestionQueue::Get().Ask({kind, text, caption, nIconKind, nButtonSet, std::move(onAnswer)});
+    CQuestionQueue::Get().Ask({kind,
+                               [=](CBoxAnswer::Answered answered) {
+                                   return OpenQuestionBox(std::unique_ptr<CSysMsgDlg>(new CSysMsgDlg(nullptr, nButtonSet, nIconKind)), text, caption, std::move(answered));
+                               },
+                               std::move(onAnswer)});
 }

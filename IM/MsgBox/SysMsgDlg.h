@@ -2,6 +2,7 @@
 // The client's modal message box: a skinned box with an icon, the message
 // lines and one or two buttons. SysMsgBox builds and runs one; the client
 // never uses the system's message box for its own messages.
+#include "IM/MsgBox/BoxAnswer.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
@@ -25,9 +26,14 @@ public:
     void SetMessageText(const std::wstring& text);
     void SetTitle(const std::wstring& title);
     const CMsgBoxContent& GetContent() const { return m_content; }
+    // Made on the desktop and shown, answering through answered; false
+    // when its window was not made.
+    bool OpenModeless(CBoxAnswer::Answered answered);
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
+    void OnOK() override;
+    void OnCancel() override;
     void OnCloseBtn() override;
     void OnDrawClient() override;
 
@@ -48,6 +54,7 @@ protected:
 
 private:
     CCommonDlgEntry m_liveEntry{this};
+    CBoxAnswer m_answer;
     void LayoutButtons();
 };
 

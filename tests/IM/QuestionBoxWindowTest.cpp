@@ -3,7 +3,9 @@
 // handler does with it once the box is gone; answered by the hook where a
 // test sets one.
 #include "IM/MsgBox/QuestionQueue.h"
+#include "IM/MsgBox/MsgBoxIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "Support/MessagePump.h"
 #include "Support/ScopedSeam.h"
 #include "Support/Window/MessageBoxAnswerer.h"
@@ -13,24 +15,41 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
 
+// An open box with the first line of its text.
+struct stShownBox {
+    CWnd* pBox;
+    std::wstring firstLine;
+};
+
+template <class TBox>
+bool AddIfBox(CWnd* pWnd, std::vector<stShownBox>& boxes)
+{
+    TBox* pBox = dynamic_cast<TBox*>(pWnd);
+    if (pBox)
+        boxes.push_back({pBox, pBox->GetContent().GetLines().front()});
+    return pBox != nullptr;
+}
+
 BOOL CALLBACK CollectQuestion(HWND hWnd, LPARAM lParam)
 {
-    auto* pBoxes = reinterpret_cast<std::vector<CSysQuestionDlg*>*>(lParam);
-    if (auto* pBox = dynamic_cast<CSysQuestionDlg*>(CWnd::FromHandlePermanent(hWnd)); pBox && ::IsWindowVisible(hWnd))
-        pBoxes->push_back(pBox);
+    auto* pBoxes = reinterpret_cast<std::vector<stShownBox>*>(lParam);
+    CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);
+    if (pWnd && ::IsWindowVisible(hWnd) && !AddIfBox<CSysMsgDlg>(pWnd, *pBoxes))
+        AddIfBox<CSysMultiSelMsgDlg>(pWnd, *pBoxes);
     return TRUE;
 }
 
-// The questions this thread shows, by their first line.
-std::vector<CSysQuestionDlg*> OpenQuestions()
+// The boxes this thread shows.
+std::vector<stShownBox> OpenQuestions()
 {
-    std::vector<CSysQuestionDlg*> boxes;
+    std::vector<stShownBox> boxes;
     ::EnumThreadWindows(::GetCurrentThreadId(), CollectQuestion, reinterpret_cast<LPARAM>(&boxes));
     return boxes;
 }
@@ -38,17 +57,17 @@ std::vector<CSysQuestionDlg*> OpenQuestions()
 std::vector<std::wstring> OpenTexts()
 {
     std::vector<std::wstring> texts;
-    for (CSysQuestionDlg* pBox : OpenQuestions())
-        texts.push_back(pBox->GetContent().GetLines().front());
+    for (const stShownBox& box : OpenQuestions())
+        texts.push_back(box.firstLine);
     std::sort(texts.begin(), texts.end());
     return texts;
 }
 
-CSysQuestionDlg* OpenWithText(const std::wstring& text)
+CWnd* OpenWithText(const std::wstring& text)
 {
-    for (CSysQuestionDlg* pBox : OpenQuestions()) {
-        if (pBox->GetContent().GetLines().front() == text)
-            return pBox;
+    for (const stShownBox& box : OpenQuestions()) {
+        if (box.firstLine == text)
+            return box.pBox;
     }
     return nullptr;
 }
@@ -61,8 +80,8 @@ protected:
     void TearDown() override
     {
         PumpUntil([] {
-            for (CSysQuestionDlg* pBox : OpenQuestions())
-                pBox->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            for (const stShownBox& box : OpenQuestions())
+                box.pBox->PostMessage(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
             return CQuestionQueue::Get().OpenCount() == 0 && CQuestionQueue::Get().WaitingCount() == 0;
         });
     }
@@ -75,7 +94,7 @@ protected:
     }
     bool Press(const std::wstring& text, UINT nButtonID)
     {
-        CSysQuestionDlg* pBox = OpenWithText(text);
+        CWnd* pBox = OpenWithText(text);
         if (!pBox)
             return false;
         pBox->PostMessage(WM_COMMAND, MAKEWPARAM(nButtonID, BN_CLICKED), 0);
@@ -118,8 +137,7 @@ TEST_F(RealQuestionBox, QuestionsOfAKindComeOneAtATimeInOrderBesideOtherKinds)
     ASSERT_TRUE(Press(L"李四请求加您为好友", IDCANCEL));
     ASSERT_TRUE(AnsweredCount(3));
     ASSERT_TRUE(PumpUntil([] { return OpenWithText(L"王五请求加您为好友") != nullptr; }));
-    CSysQuestionDlg* pLast = OpenWithText(L"王五请求加您为好友");
-    pLast->OnCloseBtn();
+    static_cast<CSysMsgDlg*>(OpenWithText(L"王五请求加您为好友"))->OnCloseBtn();
     ASSERT_TRUE(AnsweredCount(4));
     EXPECT_EQ((std::vector<std::wstring>{L"张三请求加您为好友=1", L"是否接受群转让？=2", L"李四请求加您为好友=2",
                                          L"王五请求加您为好友=" + std::to_wstring(CSysMsgDlg::IDCLOSEBOX)}),
@@ -148,6 +166,24 @@ TEST_F(RealQuestionBox, TheAnswerRunsOnceAfterTheBoxIsGoneAndWhatItAsksWaitsItsT
     ASSERT_TRUE(Press(L"回答引出的问题", IDCANCEL));
     ASSERT_TRUE(AnsweredCount(3));
     EXPECT_EQ((std::vector<std::wstring>{L"第一个问题=1", L"第二个问题=1", L"回答引出的问题=2"}), m_answers);
+}
+
+TEST_F(RealQuestionBox, TheTwoChoiceBoxAsksTheSameWay)
+{
+    const std::wstring kFull = L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！";
+    for (int i = 0; i < 2; ++i)
+        AskTwoChoiceBox(kFull, L"整理", L"冻结", kCaption, "black list full",
+                        [this](int nAnswer) { m_answers.push_back(std::to_wstring(nAnswer)); });
+    PumpPending();
+    EXPECT_EQ(1u, OpenQuestions().size());
+    ASSERT_TRUE(Press(OpenQuestions().front().firstLine, IDC_MULTISEL_SECOND));
+    ASSERT_TRUE(AnsweredCount(1));
+    ASSERT_TRUE(PumpUntil([] { return OpenQuestions().size() == 1; }));
+    ASSERT_TRUE(Press(OpenQuestions().front().firstLine, IDC_MULTISEL_FIRST));
+    ASSERT_TRUE(AnsweredCount(2));
+    EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CSysMultiSelMsgDlg::IDSECONDCHOICE),
+                                         std::to_wstring(CSysMultiSelMsgDlg::IDFIRSTCHOICE)}),
+              m_answers);
 }
 
 TEST_F(RealQuestionBox, AtMostSoManyWaitAndTheRestAreDropped)

@@ -4,6 +4,7 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -12,6 +13,8 @@
 #include "WySystem/StringConv.h"
 
 #include <cwchar>
+#include <memory>
+#include <utility>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -248,6 +251,21 @@ BOOL CChannelTransferConfirmDlg::OnInitDialog()
     return TRUE;
 }
 
+bool CChannelTransferConfirmDlg::OpenModeless(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(IDD_CHANNEL_TRANSFER_CONFIRM, CWnd::GetDesktopWindow()))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CChannelTransferConfirmDlg::Answer(int nAnswer)
+{
+    if (!m_answer.Give(*this, nAnswer))
+        EndDialog(nAnswer);
+}
+
 void CChannelTransferConfirmDlg::OnConfirm()
 {
     IWYNetworkIO* pNet = NetOr(m_pNet);
@@ -255,12 +273,17 @@ void CChannelTransferConfirmDlg::OnConfirm()
         ChannelTransferCmd cmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, m_qwChannelID, m_dwLinkUser);
         pNet->NetSendCommand(cmd, sizeof(cmd));
     }
-    EndDialog(IDOK);
+    Answer(IDOK);
 }
 
 void CChannelTransferConfirmDlg::OnCancelClicked()
 {
-    EndDialog(IDCANCEL);
+    Answer(IDCANCEL);
+}
+
+void CChannelTransferConfirmDlg::OnCancel()
+{
+    Answer(IDCANCEL);
 }
 
 // ---- the receiver answers ----
@@ -425,12 +448,18 @@ void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName)
     dlg.DoModal();
 }
 
+// The confirmation goes from the dialog itself: its answer asks nothing more.
 void OpenChannelTransferConfirm(uint64_t qwChannelID, const std::string& receiverName, uint32_t dwReceiverID)
 {
-    CChannelTransferConfirmDlg dlg(CWnd::GetDesktopWindow());
-    dlg.m_qwChannelID = qwChannelID;
-    dlg.SetTransferInfo(receiverName, dwReceiverID);
-    dlg.DoModal();
+    const auto make = [=](CBoxAnswer::Answered answered) -> std::unique_ptr<CWnd> {
+        std::unique_ptr<CChannelTransferConfirmDlg> pDlg(new CChannelTransferConfirmDlg(CWnd::GetDesktopWindow()));
+        pDlg->m_qwChannelID = qwChannelID;
+        pDlg->SetTransferInfo(receiverName, dwReceiverID);
+        if (!pDlg->OpenModeless(std::move(answered)))
+            return nullptr;
+        return pDlg;
+    };
+    CQuestionQueue::Get().Ask({"channel transfer confirm", make, nullptr});
 }
 
 void ShowChannelTransRequire(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer)

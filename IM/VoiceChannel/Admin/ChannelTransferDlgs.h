@@ -9,6 +9,7 @@
 // arrive as 8-bit text of the system code page. UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/LinkStatic.h"
+#include "IM/MsgBox/BoxAnswer.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 
@@ -98,6 +99,10 @@ public:
 
     // The receiver's name (at most 32 characters are kept) and id.
     void SetTransferInfo(const std::string& name, uint32_t dwUserID);
+    // Shown on the desktop as the question of the server's answer,
+    // answering through answered (IDOK once the confirmation went,
+    // IDCANCEL); false when its window was not made.
+    bool OpenModeless(CBoxAnswer::Answered answered);
     BOOL OnInitDialog() override;
 
     uint64_t m_qwChannelID = 0;
@@ -107,13 +112,18 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override {}
+    // Esc and the caption's close button.
+    void OnCancel() override;
     afx_msg void OnConfirm();
     afx_msg void OnCancelClicked();
     DECLARE_MESSAGE_MAP()
 
 private:
+    void Answer(int nAnswer);
+
     IWYNetworkIO* m_pNet;
     std::wstring m_name;
+    CBoxAnswer m_answer;
 };
 
 class CChannelTransRequireDlg : public CChannelUserLinkDlg {
@@ -174,8 +184,8 @@ protected:
 };
 
 // The openers: the channel tree's transfer command (modal over the tree),
-// the server's receiver answer (modal on the desktop), and the two system
-// messages (modeless).
+// the server's receiver answer (a question, CQuestionQueue), and the two
+// system messages (modeless).
 void OpenChannelTransferConfirm(uint64_t qwChannelID, const std::string& receiverName, uint32_t dwReceiverID);
 void ShowChannelTransRequire(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer);
 void ShowChannelTransferReturn(uint8_t byCode, uint64_t qwChannelID, uint32_t dwUserID);
