@@ -1,15 +1,22 @@
 // The questions received records raise: modeless boxes that return at
-// once, one at a time per kind and in order, each answer running what the
-// handler does with it once the box is gone; answered by the hook where a
-// test sets one.
+// once, so that the records behind the one that asked are all handled
+// while it is open; one at a time per kind and in order, each answer
+// running what the handler does with it once the box is gone; answered by
+// the hook where a test sets one.
 #include "IM/MsgBox/QuestionQueue.h"
 #include "IM/MsgBox/MsgBoxIds.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
+#include "IMLib/ClientApplication.h"
+#include "IMLib/Net/ClientNetService.h"
+#include "IMLib/Net/ClientSocket.h"
+#include "IMLib/NetParser/NetCommandParser.h"
+#include "Support/HiddenTestFrame.h"
 #include "Support/MessagePump.h"
 #include "Support/ScopedSeam.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 #include "WySystem/Log.h"
+#include "WySystem/Net.h"
 
 #include "IMTestSupport.h"
 
@@ -113,6 +120,48 @@ class RealQuestionBox : public QuestionBox {
 protected:
     CScopedSeam<APP_MESSAGEBOX_HOOK> m_realBoxes{appSetMessageBoxHook, nullptr};
 };
+
+// Asks from the first record's handler, as the handlers do, and counts
+// the records handled.
+class CAskingParser : public CNetCommandParser {
+public:
+    bool ParaseCommand(const stNullUserCmd*, unsigned) override
+    {
+        if (++m_nHandled == 1)
+            AskSysMsgBox(L"卡萝希望把群转让给您，询问您是否同意", 2, kCaption, CSysMsgDlg::BUTTONS_OK_CANCEL, "record", [this](int nAnswer) {
+                m_nAnswer = nAnswer;
+                m_nHandledAtAnswer = m_nHandled;
+            });
+        return true;
+    }
+    size_t m_nHandled = 0;
+    size_t m_nHandledAtAnswer = 0;
+    int m_nAnswer = 0;
+};
+
+// The client library started, its pump run by a hidden frame as the
+// shell's main frame runs it.
+class QuestionInThePump : public RealQuestionBox {
+protected:
+    void SetUp() override
+    {
+        RealQuestionBox::SetUp();
+        ASSERT_EQ(1, NetInit());
+        m_pApp = Singleton<CClientApplication>::NewInstance();
+        ASSERT_EQ(1, m_pApp->StartLibrary());
+        m_frame.On(WM_NET_COMMANDS, [this](WPARAM, LPARAM) { return LRESULT(m_pApp->ProcessNetCommand()); });
+        m_pApp->SetMainFrame(m_frame.GetHwnd());
+    }
+    void TearDown() override
+    {
+        RealQuestionBox::TearDown();
+        Singleton<CClientApplication>::RemoveInstance();
+        NetUnInit();
+    }
+
+    CHiddenTestFrame m_frame;
+    CClientApplication* m_pApp = nullptr;
+};
 } // namespace
 
 TEST_F(RealQuestionBox, QuestionsOfAKindComeOneAtATimeInOrderBesideOtherKinds)
@@ -184,6 +233,27 @@ TEST_F(RealQuestionBox, TheTwoChoiceBoxAsksTheSameWay)
     EXPECT_EQ((std::vector<std::wstring>{std::to_wstring(CSysMultiSelMsgDlg::IDSECONDCHOICE),
                                          std::to_wstring(CSysMultiSelMsgDlg::IDFIRSTCHOICE)}),
               m_answers);
+}
+
+TEST_F(QuestionInThePump, AQuestionARecordRaisesHoldsNoneOfTheRecordsBehindIt)
+{
+    const unsigned kRecords = 200;
+    CAskingParser* pParser = new CAskingParser;
+    m_pApp->GetParserManager().SetParser(4, pParser);
+    const std::string record{4, 1, 0, 0, 0, 0, 'x'};
+    for (unsigned n = 0; n < kRecords; ++n)
+        CClientNetService::GetSingleton()->NetSendCommandToMe(reinterpret_cast<const stNullUserCmd*>(record.data()),
+                                                               static_cast<int>(record.size()));
+    ::PostMessageW(m_frame.GetHwnd(), WM_NET_COMMANDS, 0, 0);
+    ASSERT_TRUE(PumpUntil([&] { return pParser->m_nHandled == kRecords; }));
+    EXPECT_EQ(std::vector<std::wstring>{L"卡萝希望把群转让给您，询问您是否同意"}, OpenTexts());
+    EXPECT_EQ(0, pParser->m_nAnswer) << "nobody answered yet";
+
+    ASSERT_TRUE(Press(L"卡萝希望把群转让给您，询问您是否同意", IDOK));
+    ASSERT_TRUE(PumpUntil([&] { return pParser->m_nAnswer != 0; }));
+    EXPECT_EQ(IDOK, pParser->m_nAnswer);
+    EXPECT_EQ(kRecords, pParser->m_nHandledAtAnswer);
+    EXPECT_FALSE(m_pApp->IsHandlingRecords());
 }
 
 TEST_F(RealQuestionBox, AtMostSoManyWaitAndTheRestAreDropped)
