@@ -183,11 +183,31 @@ BEGIN_MESSAGE_MAP(CChannelUserLinkDlg, CChannelPromptDlg)
 END_MESSAGE_MAP()
 
 CChannelUserLinkDlg::CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless)
-    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_bModeless(bModeless)
+    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_nIDTemplate(nIDTemplate), m_bModeless(bModeless)
 {
 }
 
 CChannelUserLinkDlg::~CChannelUserLinkDlg() = default;
+
+bool CChannelUserLinkDlg::OpenQuestion(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(m_nIDTemplate, CWnd::GetDesktopWindow()))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CChannelUserLinkDlg::Finish(int nAnswer)
+{
+    if (!m_answer.Give(*this, nAnswer))
+        EndDialog(nAnswer);
+}
+
+void CChannelUserLinkDlg::OnCancel()
+{
+    Finish(IDCANCEL);
+}
 
 void CChannelUserLinkDlg::OnDrawClient()
 {
@@ -251,21 +271,6 @@ BOOL CChannelTransferConfirmDlg::OnInitDialog()
     return TRUE;
 }
 
-bool CChannelTransferConfirmDlg::OpenModeless(CBoxAnswer::Answered answered)
-{
-    m_answer.SetModeless(std::move(answered));
-    if (!Create(IDD_CHANNEL_TRANSFER_CONFIRM, CWnd::GetDesktopWindow()))
-        return false;
-    ShowWindow(SW_SHOWNORMAL);
-    return true;
-}
-
-void CChannelTransferConfirmDlg::Answer(int nAnswer)
-{
-    if (!m_answer.Give(*this, nAnswer))
-        EndDialog(nAnswer);
-}
-
 void CChannelTransferConfirmDlg::OnConfirm()
 {
     IWYNetworkIO* pNet = NetOr(m_pNet);
@@ -273,17 +278,12 @@ void CChannelTransferConfirmDlg::OnConfirm()
         ChannelTransferCmd cmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, m_qwChannelID, m_dwLinkUser);
         pNet->NetSendCommand(cmd, sizeof(cmd));
     }
-    Answer(IDOK);
+    Finish(IDOK);
 }
 
 void CChannelTransferConfirmDlg::OnCancelClicked()
 {
-    Answer(IDCANCEL);
-}
-
-void CChannelTransferConfirmDlg::OnCancel()
-{
-    Answer(IDCANCEL);
+    Finish(IDCANCEL);
 }
 
 // ---- the receiver answers ----
@@ -451,15 +451,13 @@ void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName)
 // The confirmation goes from the dialog itself: its answer asks nothing more.
 void OpenChannelTransferConfirm(uint64_t qwChannelID, const std::string& receiverName, uint32_t dwReceiverID)
 {
-    const auto make = [=](CBoxAnswer::Answered answered) -> std::unique_ptr<CWnd> {
-        std::unique_ptr<CChannelTransferConfirmDlg> pDlg(new CChannelTransferConfirmDlg(CWnd::GetDesktopWindow()));
-        pDlg->m_qwChannelID = qwChannelID;
-        pDlg->SetTransferInfo(receiverName, dwReceiverID);
-        if (!pDlg->OpenModeless(std::move(answered)))
-            return nullptr;
-        return pDlg;
-    };
-    CQuestionQueue::Get().Ask({"channel transfer confirm", make, nullptr});
+    AskChannelQuestion<CChannelTransferConfirmDlg>(
+        "channel transfer confirm",
+        [=](CChannelTransferConfirmDlg& dlg) {
+            dlg.m_qwChannelID = qwChannelID;
+            dlg.SetTransferInfo(receiverName, dwReceiverID);
+        },
+        nullptr);
 }
 
 void ShowChannelTransRequire(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer)

@@ -9,12 +9,15 @@
 // arrive as 8-bit text of the system code page. UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/LinkStatic.h"
-#include "IM/MsgBox/BoxAnswer.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 class IWYNetworkIO;
 
@@ -67,27 +70,55 @@ private:
 
 // What the dialogs that show a user as a link share: the link over the
 // dialog's picture opens his information; the modeless ones delete
-// themselves with their windows.
+// themselves with their windows. One that a received record raises is
+// shown as a question of the one queue (AskChannelQuestion).
 class CChannelUserLinkDlg : public CChannelPromptDlg {
     DECLARE_DYNAMIC(CChannelUserLinkDlg)
 public:
     CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless);
     ~CChannelUserLinkDlg() override;
 
+    // Made on the desktop and shown, ending through answered (IDOK,
+    // IDCANCEL) instead of a modal loop; false when its window was not made.
+    bool OpenQuestion(CBoxAnswer::Answered answered);
+
     CLinkStatic m_stcLink;
 
 protected:
     void OnDrawClient() override;
     void PostNcDestroy() override;
+    // Esc and the caption's close button.
+    void OnCancel() override;
     afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // Ends the modal loop, or gives the question's answer.
+    void Finish(int nAnswer);
 
     // The user link item 1 names.
     uint32_t m_dwLinkUser = 0;
 
 private:
+    UINT m_nIDTemplate;
     bool m_bModeless;
+    CBoxAnswer m_answer;
 };
+
+// The dialog a received record raises, filled by fill when its turn comes
+// and shown without holding the records behind it; onAnswer (may be
+// empty) gets its button's answer. One of a kind at a time.
+template <class TDlg>
+void AskChannelQuestion(const char* pszKind, std::function<void(TDlg&)> fill, CBoxAnswer::Answered onAnswer)
+{
+    const auto make = [fill](CBoxAnswer::Answered answered) -> std::unique_ptr<CWnd> {
+        std::unique_ptr<TDlg> pDlg(new TDlg(CWnd::GetDesktopWindow()));
+        fill(*pDlg);
+        if (!pDlg->OpenQuestion(std::move(answered)))
+            return nullptr;
+        return pDlg;
+    };
+    CQuestionQueue::Get().Ask({pszKind, make, std::move(onAnswer)});
+}
 
 class CChannelTransferConfirmDlg : public CChannelUserLinkDlg {
     DECLARE_DYNAMIC(CChannelTransferConfirmDlg)
@@ -99,10 +130,6 @@ public:
 
     // The receiver's name (at most 32 characters are kept) and id.
     void SetTransferInfo(const std::string& name, uint32_t dwUserID);
-    // Shown on the desktop as the question of the server's answer,
-    // answering through answered (IDOK once the confirmation went,
-    // IDCANCEL); false when its window was not made.
-    bool OpenModeless(CBoxAnswer::Answered answered);
     BOOL OnInitDialog() override;
 
     uint64_t m_qwChannelID = 0;
@@ -112,18 +139,13 @@ public:
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override {}
-    // Esc and the caption's close button.
-    void OnCancel() override;
     afx_msg void OnConfirm();
     afx_msg void OnCancelClicked();
     DECLARE_MESSAGE_MAP()
 
 private:
-    void Answer(int nAnswer);
-
     IWYNetworkIO* m_pNet;
     std::wstring m_name;
-    CBoxAnswer m_answer;
 };
 
 class CChannelTransRequireDlg : public CChannelUserLinkDlg {

@@ -173,7 +173,7 @@ void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uin
         break;
     }
     case 2:
-        RunLockIDConfirm(this, dwUserID, 3);
+        ShowLockIDNotice(dwUserID);
         break;
     case 3:
         ShowNotice(L"操作失败，用户已离开频道！");
