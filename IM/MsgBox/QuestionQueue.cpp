@@ -15,6 +15,14 @@ CQuestionQueue& CQuestionQueue::Get()
     return s_queue;
 }
 
+// A box still open when the process ends goes with the process: the window
+// library may be gone before this queue is.
+CQuestionQueue::~CQuestionQueue()
+{
+    for (stOpen& open : m_open)
+        static_cast<void>(open.pBox.release());
+}
+
 void CQuestionQueue::DropClosed()
 {
     // A box closed by others (the dialogs closed at a change of user) was

@@ -54,6 +54,7 @@ private:
     };
 
     CQuestionQueue() = default;
+    ~CQuestionQueue();
     void DropClosed();
     bool KindOpen(const std::string& kind) const;
     void Show(stQuestion question);

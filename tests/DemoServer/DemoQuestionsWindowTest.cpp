@@ -27,6 +27,8 @@ const uint64_t kDemoChannel = 88001;
 const unsigned kMessages = 200;
 const wchar_t kBobsChat[] = L"和爱丽丝聊天中";
 const wchar_t kChannelLine[] = L"大家晚上好，八点开黑";
+// "我的好友 [1/2]": the friend who turned invisible counted offline.
+const wchar_t kOneOfTwoOnline[] = L"First_friend_group_one_of_two_online";
 
 CHARFORMATW ChatFormat()
 {
@@ -56,6 +58,21 @@ void SendChannelText(CBareClient& from, uint32_t dwMe, const std::wstring& body)
 {
     const std::vector<uint8_t> record = ChannelChatRecords::ChannelTextRecord(FormatChatText(ChatFormat(), body), kDemoChannel, dwMe);
     from.Send(std::string(record.begin(), record.end()));
+}
+
+// The first friend group's row, which counts those of it online.
+RECT FirstGroupRow(HWND hMain)
+{
+    RECT rc = {};
+    ::GetWindowRect(hMain, &rc);
+    return RECT{rc.left + 4, rc.top + 172, rc.left + 200, rc.top + 194};
+}
+
+void TurnInvisible(CBareClient& client)
+{
+    stChangeStateMainCharCmd invisible;
+    invisible.wState = IMSTATE_INVISIBLE;
+    client.Send(invisible);
 }
 
 // Each text found in the view after the one before it.
@@ -108,9 +125,7 @@ TEST_F(DemoSession, RecordsBehindAnOpenFriendRequestAllArriveBeforeItIsAnswered)
     // the channel.
     for (unsigned n = 1; n <= kMessages; ++n)
         SendPrivate(alice, kBob, MessageText(n));
-    stChangeStateMainCharCmd invisible;
-    invisible.wState = IMSTATE_INVISIBLE;
-    alice.Send(invisible);
+    TurnInvisible(alice);
     stEnterChannelCmd enter;
     enter.qwChannelID = kDemoChannel;
     alice.Send(enter);
@@ -136,14 +151,7 @@ TEST_F(DemoSession, RecordsBehindAnOpenFriendRequestAllArriveBeforeItIsAnswered)
     ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     MovePointerTo(hMain, 400, 400);
     // Her presence: one of his two friends online, as the group's row counts.
-    EXPECT_TRUE(ShowsReferenceOfArea(
-        hMain,
-        [hMain] {
-            RECT rc = {};
-            ::GetWindowRect(hMain, &rc);
-            return RECT{rc.left + 4, rc.top + 172, rc.left + 200, rc.top + 194};
-        },
-        L"Bob_friends_counted_behind_a_request"));
+    EXPECT_TRUE(ShowsReferenceOfArea(hMain, [hMain] { return FirstGroupRow(hMain); }, kOneOfTwoOnline));
     ASSERT_TRUE(::IsWindowVisible(hRequest)) << "nobody answered the request yet";
     EXPECT_FALSE(ServerLogged("bob (10002) accepted dave (10004) as a friend"));
 
@@ -155,4 +163,52 @@ TEST_F(DemoSession, RecordsBehindAnOpenFriendRequestAllArriveBeforeItIsAnswered)
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kDave, relation, protocol::RELATION_PARA_ACCEPTED, kBob, 0}); }));
     EXPECT_TRUE(WaitUntil([&] { return !::IsWindow(hRequest); }));
     EXPECT_TRUE(bob.Quit());
+}
+
+TEST_F(DemoSession, RecordsBehindAnUntypedChannelPasswordAllArriveBeforeItIsTyped)
+{
+    const unsigned kFromBob = 50;
+    CDemoClient alice(m_temp, L"Alice", m_server);
+    for (const wchar_t* pszGroup : {L"1", L"10"})
+        alice.PresetUserConfig(kAlice, L"FriendTreeGroupState", pszGroup, L"1");
+    const HWND hMain = LogOnAlice(alice);
+    ASSERT_NE(nullptr, hMain);
+    CBareClient bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(bob, m_server, "bob", "bob123").empty());
+    const uint8_t relation = protocol::RELATION_CMD;
+    ASSERT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, relation, protocol::RELATION_PARA_STATE, kBob, IMSTATE_ONLINE}); }))
+        << ServerLog();
+
+    // Bob's channel 88002 asks her for its password; she leaves it untyped.
+    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
+    ASSERT_TRUE(PlaceWarden(wardenFolder));
+    DWORD dwExit = 1;
+    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88002", &dwExit));
+    HWND hPassword = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (hPassword = alice.ShownWindow(L"输入频道密码")) != nullptr; })) << ServerLog() << alice.Logs();
+
+    for (unsigned n = 1; n <= kFromBob; ++n)
+        SendPrivate(bob, kAlice, MessageText(n));
+    TurnInvisible(bob);
+    const HWND hChat = alice.ShownThroughTray(L"和鲍勃聊天中");
+    ASSERT_NE(nullptr, hChat) << alice.Logs();
+    const HWND hChatView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hChatView);
+    EXPECT_TRUE(WaitUntil([&] { return WholeTextOf(hChatView).find(MessageText(kFromBob)) != std::wstring::npos; })) << alice.Logs();
+    EXPECT_TRUE(ShowsInOrder(hChatView, kFromBob));
+    ::ShowWindow(hChat, SW_MINIMIZE);
+    EXPECT_TRUE(HasDelivery(m_server, {kAlice, relation, protocol::RELATION_PARA_STATE, kBob, IMSTATE_OFFLINE})) << ServerLog();
+    ::SetWindowPos(hMain, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    MovePointerTo(hMain, 400, 400);
+    EXPECT_TRUE(ShowsReferenceOfArea(hMain, [hMain] { return FirstGroupRow(hMain); }, kOneOfTwoOnline));
+    ASSERT_TRUE(::IsWindowVisible(hPassword)) << "nobody typed the password yet";
+    EXPECT_FALSE(ServerLogged("alice (10001) entered voice channel 88002"));
+
+    // Typed now, it lets her in.
+    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
+    ASSERT_NE(nullptr, hEdit);
+    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
+    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88002"); })) << ServerLog();
+    EXPECT_TRUE(alice.Quit());
 }
