@@ -206,9 +206,9 @@ void AskSysMsgBox(const std::wstring& text, int nIconKind, const std::wstring& c
             onAnswer(nAnswer);
         return;
     }
-    CQuestionQueue::Get().Ask({kind,
-                               [=](CBoxAnswer::Answered answered) {
-                                   return OpenQuestionBox(std::unique_ptr<CSysMsgDlg>(new CSysMsgDlg(nullptr, nButtonSet, nIconKind)), text, caption, std::move(answered));
-                               },
-                               std::move(onAnswer)});
+    const auto make = [=](CBoxAnswer::Answered answered) {
+        std::unique_ptr<CSysMsgDlg> pBox(new CSysMsgDlg(nullptr, nButtonSet, nIconKind));
+        return OpenQuestionBox(std::move(pBox), text, caption, std::move(answered));
+    };
+    CQuestionQueue::Get().Ask({kind, make, std::move(onAnswer)});
 }

@@ -1,7 +1,8 @@
 #pragma once
-// The client's modal message box: a skinned box with an icon, the message
-// lines and one or two buttons. SysMsgBox builds and runs one; the client
-// never uses the system's message box for its own messages.
+// The client's message box: a skinned box with an icon, the message lines
+// and one or two buttons. SysMsgBox builds and runs one modally,
+// AskSysMsgBox shows one modeless as a question; the client never uses the
+// system's message box for its own messages.
 #include "IM/MsgBox/BoxAnswer.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Skin/CommonDlgManager.h"

@@ -156,9 +156,9 @@ void AskTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, 
             onAnswer(nAnswer);
         return;
     }
-    CQuestionQueue::Get().Ask({kind,
-                               [=](CBoxAnswer::Answered answered) {
-                                   return OpenQuestionBox(std::unique_ptr<CSysMultiSelMsgDlg>(new CSysMultiSelMsgDlg(nullptr, firstChoice, secondChoice)), text, caption, std::move(answered));
-                               },
-                               std::move(onAnswer)});
+    const auto make = [=](CBoxAnswer::Answered answered) {
+        std::unique_ptr<CSysMultiSelMsgDlg> pBox(new CSysMultiSelMsgDlg(nullptr, firstChoice, secondChoice));
+        return OpenQuestionBox(std::move(pBox), text, caption, std::move(answered));
+    };
+    CQuestionQueue::Get().Ask({kind, make, std::move(onAnswer)});
 }

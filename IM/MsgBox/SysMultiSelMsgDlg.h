@@ -1,6 +1,7 @@
 #pragma once
-// A modal box with two named choices and a cancel button, laid out and
-// drawn like the message box. Its icon is always the general one.
+// A box with two named choices and a cancel button, laid out and drawn
+// like the message box, modal or modeless as the message box is. Its icon
+// is always the general one.
 #include "IM/MsgBox/BoxAnswer.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Skin/CommonDlgManager.h"
