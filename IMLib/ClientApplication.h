@@ -93,9 +93,11 @@ public:
     // The network pump: drains the main receive queue (and the secondary
     // connections). 0 when the library has not started or the main
     // connection is broken while online, and 0 at once when it already runs
-    // further down the stack: a record whose handler waits in a modal loop
-    // (where the next WM_NET_COMMANDS arrives) keeps the records behind it
-    // for the pump it interrupted, which goes on when the loop ends. A
+    // further down the stack: nothing nests. So no handler waits for the
+    // user: the questions records raise are modeless boxes whose answers
+    // go on with the handler later, and a modal loop inside a handler
+    // (where the next WM_NET_COMMANDS arrives) would keep the records
+    // behind it for the pump it interrupted until the loop ends. A
     // drain lasts about kPumpSliceMs: what is left is parsed after the
     // thread's waiting messages, from the WM_NET_COMMANDS the pump posts
     // itself, so that a flood of records leaves the windows answering.

@@ -9,8 +9,9 @@
 // no box is open and no record is being handled. A box of the same text
 // and caption as one open or waiting counts in it, its caption reading
 // "Vorna提示(3)" from the third on; at most kMaxWaiting different boxes
-// wait, and a further one is logged and dropped. Questions still open at
-// once: their callers need the answer. UI thread only.
+// wait, and a further one is logged and dropped. A question a record
+// raises is a modeless box of CQuestionQueue; the user's own questions
+// still open at once, their callers waiting for the answer. UI thread only.
 #include <windows.h>
 
 #include <deque>

@@ -3,7 +3,11 @@
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/MsgBoxIds.h"
 #include "IM/MsgBox/MsgBoxQueue.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "WySystem/Log.h"
+
+#include <memory>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CSysMsgDlg, CSkinDialog)
 
@@ -41,6 +45,16 @@ int ResultOfAnswer(int nAnswer)
     if (nAnswer == IDNO)
         return IDCANCEL;
     return nAnswer;
+}
+
+// Tests answer every box through the hook, questions included.
+bool AnsweredByHook(const std::wstring& text, int nIconKind, const std::wstring& caption, int nButtonSet, int& nAnswer)
+{
+    APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook();
+    if (!pfnHook)
+        return false;
+    nAnswer = ResultOfAnswer(pfnHook(text.c_str(), caption.c_str(), StyleOf(nButtonSet, nIconKind)));
+    return true;
 }
 } // namespace
 
@@ -132,9 +146,31 @@ void CSysMsgDlg::LoadSkinImage()
     LoadMsgBoxButtonImages({&m_btnOK, &m_btnCancel});
 }
 
+bool CSysMsgDlg::OpenModeless(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(IDD_SYS_MSG, nullptr))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CSysMsgDlg::OnOK()
+{
+    if (!m_answer.Give(*this, IDOK))
+        CSkinDialog::OnOK();
+}
+
+void CSysMsgDlg::OnCancel()
+{
+    if (!m_answer.Give(*this, IDCANCEL))
+        CSkinDialog::OnCancel();
+}
+
 void CSysMsgDlg::OnCloseBtn()
 {
-    EndDialog(IDCLOSEBOX);
+    if (!m_answer.Give(*this, IDCLOSEBOX))
+        EndDialog(IDCLOSEBOX);
 }
 
 void CSysMsgDlg::OnDrawClient()
@@ -146,8 +182,9 @@ void CSysMsgDlg::OnDrawClient()
 
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet)
 {
-    if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook())
-        return ResultOfAnswer(pfnHook(text.c_str(), caption.c_str(), StyleOf(nButtonSet, nIconKind)));
+    int nAnswer = 0;
+    if (AnsweredByHook(text, nIconKind, caption, nButtonSet, nAnswer))
+        return nAnswer;
     CMsgBoxQueue& queue = CMsgBoxQueue::Get();
     if (nButtonSet == CSysMsgDlg::BUTTONS_OK && queue.MustWait()) {
         queue.Add(text, caption, nIconKind);
@@ -158,4 +195,20 @@ int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std:
     box.SetTitle(caption);
     ::ReleaseCapture();
     return queue.Run(box, text, caption);
+}
+
+void AskSysMsgBox(const std::wstring& text, int nIconKind, const std::wstring& caption, int nButtonSet, const std::string& kind,
+                  std::function<void(int nAnswer)> onAnswer)
+{
+    int nAnswer = 0;
+    if (AnsweredByHook(text, nIconKind, caption, nButtonSet, nAnswer)) {
+        if (onAnswer)
+            onAnswer(nAnswer);
+        return;
+    }
+    const auto make = [=](CBoxAnswer::Answered answered) {
+        std::unique_ptr<CSysMsgDlg> pBox(new CSysMsgDlg(nullptr, nButtonSet, nIconKind));
+        return OpenQuestionBox(std::move(pBox), text, caption, std::move(answered));
+    };
+    CQuestionQueue::Get().Ask({kind, make, std::move(onAnswer)});
 }

@@ -1,11 +1,14 @@
 #pragma once
-// The client's modal message box: a skinned box with an icon, the message
-// lines and one or two buttons. SysMsgBox builds and runs one; the client
-// never uses the system's message box for its own messages.
+// The client's message box: a skinned box with an icon, the message lines
+// and one or two buttons. SysMsgBox builds and runs one modally,
+// AskSysMsgBox shows one modeless as a question; the client never uses the
+// system's message box for its own messages.
+#include "IM/MsgBox/BoxAnswer.h"
 #include "IM/MsgBox/MsgBoxContent.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/Skin/SkinDialog.h"
 
+#include <functional>
 #include <string>
 
 class CSysMsgDlg : public CSkinDialog {
@@ -24,9 +27,14 @@ public:
     void SetMessageText(const std::wstring& text);
     void SetTitle(const std::wstring& title);
     const CMsgBoxContent& GetContent() const { return m_content; }
+    // Made on the desktop and shown, answering through answered; false
+    // when its window was not made.
+    bool OpenModeless(CBoxAnswer::Answered answered);
 
     BOOL OnInitDialog() override;
     void LoadSkinImage() override;
+    void OnOK() override;
+    void OnCancel() override;
     void OnCloseBtn() override;
     void OnDrawClient() override;
 
@@ -47,6 +55,7 @@ protected:
 
 private:
     CCommonDlgEntry m_liveEntry{this};
+    CBoxAnswer m_answer;
     void LayoutButtons();
 };
 
@@ -57,3 +66,11 @@ private:
 // open is shown later, one at a time (CMsgBoxQueue), and answers IDOK at
 // once.
 int SysMsgBox(const std::wstring& text, CWnd* pParent, int nIconKind, const std::wstring& caption, int nButtonSet);
+
+// A question a received record raises, which never holds the records
+// behind it: shown modeless (CQuestionQueue), questions of one kind one at
+// a time, and onAnswer called with the answer SysMsgBox would give, once
+// it is given. The hook answers at once, onAnswer running before this
+// returns.
+void AskSysMsgBox(const std::wstring& text, int nIconKind, const std::wstring& caption, int nButtonSet, const std::string& kind,
+                  std::function<void(int nAnswer)> onAnswer);

@@ -1,7 +1,11 @@
 #include "IM/MsgBox/SysMultiSelMsgDlg.h"
 
 #include "IM/MsgBox/MsgBoxIds.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "WySystem/Log.h"
+
+#include <memory>
+#include <utility>
 
 IMPLEMENT_DYNAMIC(CSysMultiSelMsgDlg, CSkinDialog)
 
@@ -81,31 +85,80 @@ void CSysMultiSelMsgDlg::OnDrawClient()
     CSkinDialog::OnDrawClient();
 }
 
+bool CSysMultiSelMsgDlg::OpenModeless(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(IDD_SYS_MULTISEL_MSG, nullptr))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CSysMultiSelMsgDlg::Answer(int nAnswer)
+{
+    if (!m_answer.Give(*this, nAnswer))
+        EndDialog(nAnswer);
+}
+
 void CSysMultiSelMsgDlg::OnFirstChoice()
 {
-    EndDialog(IDFIRSTCHOICE);
+    Answer(IDFIRSTCHOICE);
 }
 
 void CSysMultiSelMsgDlg::OnSecondChoice()
 {
-    EndDialog(IDSECONDCHOICE);
+    Answer(IDSECONDCHOICE);
 }
 
 void CSysMultiSelMsgDlg::OnCancelButton()
 {
-    EndDialog(IDCANCEL);
+    Answer(IDCANCEL);
 }
+
+// Esc and the caption's close button.
+void CSysMultiSelMsgDlg::OnCancel()
+{
+    Answer(IDCANCEL);
+}
+
+namespace {
+// A hook answers the box as a Yes/No/Cancel box, Yes the first choice.
+bool AnsweredByHook(const std::wstring& text, const std::wstring& caption, int& nAnswer)
+{
+    APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook();
+    if (!pfnHook)
+        return false;
+    const int nHook = pfnHook(text.c_str(), caption.c_str(), MB_YESNOCANCEL);
+    nAnswer = nHook == IDYES ? CSysMultiSelMsgDlg::IDFIRSTCHOICE : nHook == IDNO ? CSysMultiSelMsgDlg::IDSECONDCHOICE : IDCANCEL;
+    return true;
+}
+} // namespace
 
 int ShowTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, const std::wstring& secondChoice, CWnd* pParent,
                      const std::wstring& caption)
 {
-    if (APP_MESSAGEBOX_HOOK pfnHook = appGetMessageBoxHook()) {
-        const int nAnswer = pfnHook(text.c_str(), caption.c_str(), MB_YESNOCANCEL);
-        return nAnswer == IDYES ? CSysMultiSelMsgDlg::IDFIRSTCHOICE : nAnswer == IDNO ? CSysMultiSelMsgDlg::IDSECONDCHOICE : IDCANCEL;
-    }
+    int nAnswer = IDCANCEL;
+    if (AnsweredByHook(text, caption, nAnswer))
+        return nAnswer;
     CSysMultiSelMsgDlg box(pParent, firstChoice, secondChoice);
     box.SetMessageText(text);
     box.SetTitle(caption);
     ::ReleaseCapture();
     return static_cast<int>(box.DoModal());
+}
+
+void AskTwoChoiceBox(const std::wstring& text, const std::wstring& firstChoice, const std::wstring& secondChoice,
+                     const std::wstring& caption, const std::string& kind, CBoxAnswer::Answered onAnswer)
+{
+    int nAnswer = IDCANCEL;
+    if (AnsweredByHook(text, caption, nAnswer)) {
+        if (onAnswer)
+            onAnswer(nAnswer);
+        return;
+    }
+    const auto make = [=](CBoxAnswer::Answered answered) {
+        std::unique_ptr<CSysMultiSelMsgDlg> pBox(new CSysMultiSelMsgDlg(nullptr, firstChoice, secondChoice));
+        return OpenQuestionBox(std::move(pBox), text, caption, std::move(answered));
+    };
+    CQuestionQueue::Get().Ask({kind, make, std::move(onAnswer)});
 }

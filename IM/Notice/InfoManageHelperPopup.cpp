@@ -70,7 +70,9 @@ bool AdministersFlock(uint32_t dwFlockID)
 }
 
 // The server's question about a flock, answered yes or no. A payload too
-// short for its group id opens nothing (checked before it is stored).
+// short for its group id opens nothing (checked before it is stored). The
+// answer goes when the user gives it: whether he administers the flock is
+// looked at then.
 bool AskFlockQuestion(ISysMsgWindows& windows, const SystemMessage& msg, enPath path)
 {
     const CSysMsgPayload data(msg);
@@ -79,18 +81,20 @@ bool AskFlockQuestion(ISysMsgWindows& windows, const SystemMessage& msg, enPath 
         appAssertReleaseReport("pMsg->GetDataCount() > 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
         return false;
     }
-    const int nAnswer = windows.ShowBox(Wide(msg.text), CSysMsgDlg::BUTTONS_OK_CANCEL, 2);
     uint32_t dwFlockID = 0;
-    if (bEmpty) {
+    if (bEmpty)
         appAssertReleaseReport("nDataCount > 0", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return true;
-    }
-    data.DWord(0, dwFlockID);
-    if (path == PATH_LIVE)
-        SendQuestionAnswer(dwFlockID, nAnswer == IDOK ? stFlockQuestionAnswerGroupUserCmd::ANSWER_YES
-                                                      : stFlockQuestionAnswerGroupUserCmd::ANSWER_NO);
-    else if (nAnswer == IDOK && !AdministersFlock(dwFlockID))
-        SendQuestionAnswer(dwFlockID, stFlockQuestionAnswerGroupUserCmd::ANSWER_YES);
+    else
+        data.DWord(0, dwFlockID);
+    windows.AskBox(Wide(msg.text), CSysMsgDlg::BUTTONS_OK_CANCEL, 2, "flock question", [bEmpty, dwFlockID, path](int nAnswer) {
+        if (bEmpty)
+            return;
+        if (path == PATH_LIVE)
+            SendQuestionAnswer(dwFlockID, nAnswer == IDOK ? stFlockQuestionAnswerGroupUserCmd::ANSWER_YES
+                                                          : stFlockQuestionAnswerGroupUserCmd::ANSWER_NO);
+        else if (nAnswer == IDOK && !AdministersFlock(dwFlockID))
+            SendQuestionAnswer(dwFlockID, stFlockQuestionAnswerGroupUserCmd::ANSWER_YES);
+    });
     return true;
 }
 
@@ -293,9 +297,11 @@ bool OpenChannelDialog(ISysMsgWindows& windows, const SystemMessage& msg, enPath
     case 202:
         return ShowChannelInvitation(msg);
     case 203:
-        if (windows.ShowBox(L"欢迎使用KestrinVorna，系统检测到您的频道昵称与用户账号相同，为了使您有更好的产品体验，建议您修改频道昵称。您是否需要修改频道昵称？",
-                               CSysMsgDlg::BUTTONS_YES_NO, 2) == IDOK)
-            windows.ShowChannelUserSettings();
+        windows.AskBox(L"欢迎使用KestrinVorna，系统检测到您的频道昵称与用户账号相同，为了使您有更好的产品体验，建议您修改频道昵称。您是否需要修改频道昵称？",
+                       CSysMsgDlg::BUTTONS_YES_NO, 2, "channel nickname", [](int nAnswer) {
+                           if (nAnswer == IDOK && g_pWindows)
+                               g_pWindows->ShowChannelUserSettings();
+                       });
         return true;
     default:
         return false;

@@ -9,6 +9,7 @@
 #include "IMBaseLib/SystemMessageManager.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 class ISysMsgWindows {
@@ -18,6 +19,11 @@ public:
     // The client's modal box captioned "Vorna提示" without an owner; its
     // result (IDOK for OK and "是").
     virtual int ShowBox(const std::wstring& text, int nButtonSet, int nIconKind) = 0;
+    // The same box as a question, which holds none of the records behind
+    // it: onAnswer gets ShowBox's result once the user answers. Questions
+    // of one kind are asked one at a time.
+    virtual void AskBox(const std::wstring& text, int nButtonSet, int nIconKind, const std::string& kind,
+                        std::function<void(int nAnswer)> onAnswer) = 0;
     // The single system-message window with the text (8-bit).
     virtual void ShowSystemText(const std::string& text) = 0;
     // The notice that a group is full (type 20).

@@ -16,6 +16,7 @@
 #include "IM/VoiceChannel/Admin/ChannelTransferDlgs.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 template <class TDlg>
@@ -32,6 +33,11 @@ public:
     int ShowBox(const std::wstring& text, int nButtonSet, int nIconKind) override
     {
         return SysMsgBox(text, nullptr, nIconKind, L"Vorna提示", nButtonSet);
+    }
+    void AskBox(const std::wstring& text, int nButtonSet, int nIconKind, const std::string& kind,
+                std::function<void(int nAnswer)> onAnswer) override
+    {
+        AskSysMsgBox(text, nIconKind, L"Vorna提示", nButtonSet, kind, std::move(onAnswer));
     }
     void ShowSystemText(const std::string& text) override
     {

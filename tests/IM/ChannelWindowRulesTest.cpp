@@ -75,10 +75,12 @@ public:
     void HideEnterWaitBox() override { m_calls.push_back(L"hide wait box"); }
     void LeaveWithoutRequest() override { m_calls.push_back(L"leave"); }
     void ShowChannelWindow() override { m_calls.push_back(L"show window"); }
-    bool AskMainChannelPassword(uint64_t qwChannelID) override
+    // Answered at once: a cancel leaves.
+    void AskMainChannelPassword(uint64_t qwChannelID) override
     {
         m_calls.push_back(L"password " + std::to_wstring(qwChannelID));
-        return m_bPasswordOK;
+        if (!m_bPasswordOK)
+            LeaveEntry(*this);
     }
     void ShowEntryMessage(const wchar_t* pszText) override { m_calls.push_back(pszText); }
     void ForgetChannel(uint64_t qwChannelID) override { m_calls.push_back(L"forget " + std::to_wstring(qwChannelID)); }

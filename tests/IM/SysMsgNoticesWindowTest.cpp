@@ -87,6 +87,11 @@ public:
         answers.erase(answers.begin());
         return n;
     }
+    void AskBox(const std::wstring& text, int nButtonSet, int nIconKind, const std::string&,
+                std::function<void(int nAnswer)> onAnswer) override
+    {
+        onAnswer(ShowBox(text, nButtonSet, nIconKind));
+    }
     void ShowSystemText(const std::string& text) override { Record("text " + text); }
     void ShowGroupFull(const SystemMessage& msg) override { Record("full " + Num(msg.type)); }
     void ShowVerifyRefused(const std::string& name, const std::string& reason, uint32_t dwUserID, uint32_t dwValue) override

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -138,8 +140,18 @@ public:
         Log("sub-channel " + std::to_string(room.wID) + " " + room.szAnnouncement + (bWithManagers ? " with managers" : "") +
             (bEditing ? " editing" : " viewing"));
     }
+    // The question waits for the test's answer.
+    void AskBox(const std::wstring& text, int nIcon, const std::string&, std::function<void(int)> onAnswer) override
+    {
+        m_boxes.push_back(text);
+        m_icons.push_back(nIcon);
+        m_answer = std::move(onAnswer);
+    }
+    void EnterVoiceChannel(uint64_t qwChannelID, uint8_t) override { Log("enter " + std::to_string(qwChannelID)); }
+    uint64_t PendingChannelID() override { return kChannelID; }
     void Log(const std::string& line) { m_log.push_back(line); }
 
+    std::function<void(int)> m_answer;
     bool m_bWindow = true;
     bool m_bPanel = true;
     CRecordingLines m_area;
@@ -420,6 +432,26 @@ TEST_F(VoiceEvents, ARecordShortOfItsLayoutIsDropped)
         EXPECT_TRUE(m_windows.m_boxes.empty()) << c.name;
         EXPECT_TRUE(RaiseBytes(c.nSubId, c.record)) << c.name;
         EXPECT_EQ(1u, m_windows.m_boxes.size()) << c.name;
+    }
+}
+
+// The box asks; the new id is entered once the user pressed "确定", and
+// not at all when he closed the box.
+TEST_F(VoiceEvents, AnEnteredChannelsNewIdIsEnteredWhenTheUserSaysSo)
+{
+    const uint64_t qwNew = kChannelID + 7;
+    const std::string kEntered = "enter " + std::to_string(qwNew);
+    const int kCloseBox = 8;
+    for (const int nAnswer : {kCloseBox, IDOK}) {
+        m_windows.m_log.clear();
+        m_windows.m_boxes.clear();
+        ASSERT_TRUE(Raise(VOICEEVT_ENTERED_ID_CHANGED, stChannelIDCmd(protocol::VOICE_CMD, 0, qwNew)));
+        ASSERT_EQ(1u, m_windows.m_boxes.size());
+        EXPECT_EQ(L"您要进入的频道ID已更改为" + std::to_wstring(qwNew) + L"， \n点击“确定”进入频道。", m_windows.m_boxes[0]);
+        const auto entered = [&] { return std::count(m_windows.m_log.begin(), m_windows.m_log.end(), kEntered); };
+        EXPECT_EQ(0, entered()) << "nothing entered before the answer";
+        m_windows.m_answer(nAnswer);
+        EXPECT_EQ(nAnswer == IDOK ? 1 : 0, entered()) << nAnswer;
     }
 }
 

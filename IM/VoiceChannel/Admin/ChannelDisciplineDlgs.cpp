@@ -256,7 +256,7 @@ void CChannelLockIDConfirmDlg::OnOK()
         cmd.dwUserID = m_dwLinkUser;
         pNet->NetSendCommand(&cmd, sizeof(cmd));
     }
-    EndDialog(IDOK);
+    Finish(IDOK);
 }
 
 // ---- the blocked user's notice ----
@@ -376,9 +376,14 @@ bool RunKickReason(CWnd* pParent, std::string& reason)
     return true;
 }
 
-void RunLockedUserNotice(CWnd* pParent, uint32_t dwManagerID, const std::string& name)
+void ShowLockedUserNotice(uint32_t dwManagerID, const std::string& name)
 {
-    CLockedUserAddVoiceReturnDlg dlg(pParent);
-    dlg.SetManager(dwManagerID, name);
-    dlg.DoModal();
+    AskChannelQuestion<CLockedUserAddVoiceReturnDlg>(
+        "channel locked notice", [=](CLockedUserAddVoiceReturnDlg& dlg) { dlg.SetManager(dwManagerID, name); }, nullptr);
+}
+
+void ShowLockIDNotice(uint32_t dwUserID)
+{
+    AskChannelQuestion<CChannelLockIDConfirmDlg>(
+        "channel lock notice", [=](CChannelLockIDConfirmDlg& dlg) { dlg.SetTarget(dwUserID, 3); }, nullptr);
 }

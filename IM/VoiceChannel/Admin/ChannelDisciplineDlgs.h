@@ -166,4 +166,8 @@ void RunLockIDAndMac(CWnd* pParent, uint32_t dwUserID, uint64_t qwChannelID);
 bool RunLockIDConfirm(CWnd* pParent, uint32_t dwUserID, int nMode);
 // The reason in the system code page; false when cancelled.
 bool RunKickReason(CWnd* pParent, std::string& reason);
-void RunLockedUserNotice(CWnd* pParent, uint32_t dwManagerID, const std::string& name);
+// The notices received records raise, on the desktop and holding none of
+// the records behind them (AskChannelQuestion): the manager who black-listed
+// the user, and the refusal to black-list a manager.
+void ShowLockedUserNotice(uint32_t dwManagerID, const std::string& name);
+void ShowLockIDNotice(uint32_t dwUserID);

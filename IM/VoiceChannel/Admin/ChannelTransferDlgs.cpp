@@ -4,6 +4,7 @@
 #include "IM/Helpers/ImContext.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
 #include "IM/Managers/VoiceChannelWindows.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 #include "IMLib/Net/ClientNetService.h"
@@ -12,6 +13,8 @@
 #include "WySystem/StringConv.h"
 
 #include <cwchar>
+#include <memory>
+#include <utility>
 
 namespace {
 const wchar_t kCaption[] = L"Vorna提示";
@@ -180,11 +183,31 @@ BEGIN_MESSAGE_MAP(CChannelUserLinkDlg, CChannelPromptDlg)
 END_MESSAGE_MAP()
 
 CChannelUserLinkDlg::CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless)
-    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_bModeless(bModeless)
+    : CChannelPromptDlg(nIDTemplate, pParent, ExitButton), m_nIDTemplate(nIDTemplate), m_bModeless(bModeless)
 {
 }
 
 CChannelUserLinkDlg::~CChannelUserLinkDlg() = default;
+
+bool CChannelUserLinkDlg::OpenQuestion(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(m_nIDTemplate, CWnd::GetDesktopWindow()))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
+}
+
+void CChannelUserLinkDlg::Finish(int nAnswer)
+{
+    if (!m_answer.Give(*this, nAnswer))
+        EndDialog(nAnswer);
+}
+
+void CChannelUserLinkDlg::OnCancel()
+{
+    Finish(IDCANCEL);
+}
 
 void CChannelUserLinkDlg::OnDrawClient()
 {
@@ -255,12 +278,12 @@ void CChannelTransferConfirmDlg::OnConfirm()
         ChannelTransferCmd cmd(protocol::VOICE_PARA_TRANSFER_CONFIRM, m_qwChannelID, m_dwLinkUser);
         pNet->NetSendCommand(cmd, sizeof(cmd));
     }
-    EndDialog(IDOK);
+    Finish(IDOK);
 }
 
 void CChannelTransferConfirmDlg::OnCancelClicked()
 {
-    EndDialog(IDCANCEL);
+    Finish(IDCANCEL);
 }
 
 // ---- the receiver answers ----
@@ -425,12 +448,16 @@ void OpenChannelTransfer(CWnd* pTree, uint64_t qwChannelID, const char* pszName)
     dlg.DoModal();
 }
 
+// The confirmation goes from the dialog itself: its answer asks nothing more.
 void OpenChannelTransferConfirm(uint64_t qwChannelID, const std::string& receiverName, uint32_t dwReceiverID)
 {
-    CChannelTransferConfirmDlg dlg(CWnd::GetDesktopWindow());
-    dlg.m_qwChannelID = qwChannelID;
-    dlg.SetTransferInfo(receiverName, dwReceiverID);
-    dlg.DoModal();
+    AskChannelQuestion<CChannelTransferConfirmDlg>(
+        "channel transfer confirm",
+        [=](CChannelTransferConfirmDlg& dlg) {
+            dlg.m_qwChannelID = qwChannelID;
+            dlg.SetTransferInfo(receiverName, dwReceiverID);
+        },
+        nullptr);
 }
 
 void ShowChannelTransRequire(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer)

@@ -9,11 +9,15 @@
 // arrive as 8-bit text of the system code page. UI thread only.
 #include "FreeUI/FreeLimitedEdit.h"
 #include "FreeUI/LinkStatic.h"
+#include "IM/MsgBox/QuestionQueue.h"
 #include "IM/Notice/BubbleTipsDlg.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 class IWYNetworkIO;
 
@@ -66,27 +70,55 @@ private:
 
 // What the dialogs that show a user as a link share: the link over the
 // dialog's picture opens his information; the modeless ones delete
-// themselves with their windows.
+// themselves with their windows. One that a received record raises is
+// shown as a question of the one queue (AskChannelQuestion).
 class CChannelUserLinkDlg : public CChannelPromptDlg {
     DECLARE_DYNAMIC(CChannelUserLinkDlg)
 public:
     CChannelUserLinkDlg(UINT nIDTemplate, CWnd* pParent, bool bModeless);
     ~CChannelUserLinkDlg() override;
 
+    // Made on the desktop and shown, ending through answered (IDOK,
+    // IDCANCEL) instead of a modal loop; false when its window was not made.
+    bool OpenQuestion(CBoxAnswer::Answered answered);
+
     CLinkStatic m_stcLink;
 
 protected:
     void OnDrawClient() override;
     void PostNcDestroy() override;
+    // Esc and the caption's close button.
+    void OnCancel() override;
     afx_msg LRESULT OnLinkClicked(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+    // Ends the modal loop, or gives the question's answer.
+    void Finish(int nAnswer);
 
     // The user link item 1 names.
     uint32_t m_dwLinkUser = 0;
 
 private:
+    UINT m_nIDTemplate;
     bool m_bModeless;
+    CBoxAnswer m_answer;
 };
+
+// The dialog a received record raises, filled by fill when its turn comes
+// and shown without holding the records behind it; onAnswer (may be
+// empty) gets its button's answer. One of a kind at a time.
+template <class TDlg>
+void AskChannelQuestion(const char* pszKind, std::function<void(TDlg&)> fill, CBoxAnswer::Answered onAnswer)
+{
+    const auto make = [fill](CBoxAnswer::Answered answered) -> std::unique_ptr<CWnd> {
+        std::unique_ptr<TDlg> pDlg(new TDlg(CWnd::GetDesktopWindow()));
+        fill(*pDlg);
+        if (!pDlg->OpenQuestion(std::move(answered)))
+            return nullptr;
+        return pDlg;
+    };
+    CQuestionQueue::Get().Ask({pszKind, make, std::move(onAnswer)});
+}
 
 class CChannelTransferConfirmDlg : public CChannelUserLinkDlg {
     DECLARE_DYNAMIC(CChannelTransferConfirmDlg)
@@ -174,8 +206,8 @@ protected:
 };
 
 // The openers: the channel tree's transfer command (modal over the tree),
-// the server's receiver answer (modal on the desktop), and the two system
-// messages (modeless).
+// the server's receiver answer (a question, CQuestionQueue), and the two
+// system messages (modeless).
 void OpenChannelTransferConfirm(uint64_t qwChannelID, const std::string& receiverName, uint32_t dwReceiverID);
 void ShowChannelTransRequire(uint32_t dwUserID, const std::string& name, uint64_t qwChannelID, bool bMayAnswer);
 void ShowChannelTransferReturn(uint8_t byCode, uint64_t qwChannelID, uint32_t dwUserID);

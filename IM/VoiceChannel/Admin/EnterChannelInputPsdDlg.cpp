@@ -1,5 +1,6 @@
 #include "IM/VoiceChannel/Admin/EnterChannelInputPsdDlg.h"
 
+#include "IM/MsgBox/QuestionQueue.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/Skin/AppResources.h"
@@ -9,7 +10,9 @@
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace {
 const UINT kKeyboardIcon = 739;
@@ -84,7 +87,27 @@ void CEnterChannelInputPsdDlg::OnOK()
     }
     Send(password);
     Wipe(password);
-    EndDialog(IDOK);
+    Answer(IDOK);
+}
+
+void CEnterChannelInputPsdDlg::OnCancel()
+{
+    Answer(IDCANCEL);
+}
+
+void CEnterChannelInputPsdDlg::Answer(int nAnswer)
+{
+    if (!m_answer.Give(*this, nAnswer))
+        EndDialog(nAnswer);
+}
+
+bool CEnterChannelInputPsdDlg::OpenModeless(CBoxAnswer::Answered answered)
+{
+    m_answer.SetModeless(std::move(answered));
+    if (!Create(IDD_ENTER_CHANNEL_PSD, CWnd::GetDesktopWindow()))
+        return false;
+    ShowWindow(SW_SHOWNORMAL);
+    return true;
 }
 
 void CEnterChannelInputPsdDlg::Send(const std::wstring& password)
@@ -104,15 +127,29 @@ void CEnterChannelInputPsdDlg::Send(const std::wstring& password)
                            pSys ? pSys->GetNetType() : 0);
 }
 
-bool AskMainChannelPassword(CWnd* pParent, uint64_t qwChannelID)
+namespace {
+void AskPassword(uint32_t dwFirst, uint32_t dwSecond, uint8_t byMode, CBoxAnswer::Answered onAnswer)
 {
-    CEnterChannelInputPsdDlg dlg(pParent, static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32),
-                                 CEnterChannelInputPsdDlg::MODE_MAIN_CHANNEL);
-    return dlg.DoModal() == IDOK;
+    const auto make = [=](CBoxAnswer::Answered answered) -> std::unique_ptr<CWnd> {
+        std::unique_ptr<CEnterChannelInputPsdDlg> pDlg(new CEnterChannelInputPsdDlg(nullptr, dwFirst, dwSecond, byMode));
+        if (!pDlg->OpenModeless(std::move(answered)))
+            return nullptr;
+        return pDlg;
+    };
+    CQuestionQueue::Get().Ask({"channel password", make, std::move(onAnswer)});
+}
+} // namespace
+
+void AskMainChannelPassword(uint64_t qwChannelID, std::function<void(bool bSent)> onAnswer)
+{
+    AskPassword(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32),
+                CEnterChannelInputPsdDlg::MODE_MAIN_CHANNEL, [onAnswer](int nAnswer) {
+                    if (onAnswer)
+                        onAnswer(nAnswer == IDOK);
+                });
 }
 
-bool AskSubChannelPassword(CWnd* pParent, uint16_t wSubChannelID)
+void AskSubChannelPassword(uint16_t wSubChannelID)
 {
-    CEnterChannelInputPsdDlg dlg(pParent, wSubChannelID, 0, CEnterChannelInputPsdDlg::MODE_SUB_CHANNEL);
-    return dlg.DoModal() == IDOK;
+    AskPassword(wSubChannelID, 0, CEnterChannelInputPsdDlg::MODE_SUB_CHANNEL, nullptr);
 }

@@ -4,11 +4,14 @@
 // mode 1 for a sub-channel of the current channel, whose id is the low 16
 // bits of the first value, sends 13/36. "确定" refuses an empty password
 // and otherwise sends and ends with IDOK; a wrong password is the server's
-// answer, not this dialog's. Modal, UI thread only.
+// answer, not this dialog's. Modal, or modeless as the question of the
+// server's answer that asks for it. UI thread only.
+#include "IM/MsgBox/BoxAnswer.h"
 #include "IM/Skin/SkinPassEdit.h"
 #include "IM/VoiceChannel/Admin/ChannelPromptDlg.h"
 
 #include <cstdint>
+#include <functional>
 
 class IWYNetworkIO;
 
@@ -22,8 +25,14 @@ public:
     CEnterChannelInputPsdDlg(CWnd* pParent, uint32_t dwFirst, uint32_t dwSecond, uint8_t byMode, IWYNetworkIO* pNet = nullptr);
     ~CEnterChannelInputPsdDlg() override;
 
+    // Shown on the desktop, answering through answered (IDOK once the
+    // password went, IDCANCEL); false when its window was not made.
+    bool OpenModeless(CBoxAnswer::Answered answered);
+
     BOOL OnInitDialog() override;
     void OnOK() override;
+    // Esc, "取消" and the caption's close button.
+    void OnCancel() override;
 
     CSkinPassEdit m_edtPassword;
     CStatic m_stcLabel;
@@ -37,14 +46,19 @@ protected:
 
 private:
     void Send(const std::wstring& password);
+    void Answer(int nAnswer);
 
     uint32_t m_dwFirst;
     uint32_t m_dwSecond;
     uint8_t m_byMode;
     IWYNetworkIO* m_pNet;
+    CBoxAnswer m_answer;
 };
 
-// The main channel's password, asked over pParent; true when it was sent.
-bool AskMainChannelPassword(CWnd* pParent, uint64_t qwChannelID);
-// A sub-channel's password, asked over pParent; true when it was sent.
-bool AskSubChannelPassword(CWnd* pParent, uint16_t wSubChannelID);
+// The passwords the server's answers ask for, as questions that hold none
+// of the records behind them (CQuestionQueue), one at a time. The main
+// channel's: onAnswer learns whether it was sent, whenever the user
+// answers.
+void AskMainChannelPassword(uint64_t qwChannelID, std::function<void(bool bSent)> onAnswer);
+// A sub-channel's of the current channel.
+void AskSubChannelPassword(uint16_t wSubChannelID);

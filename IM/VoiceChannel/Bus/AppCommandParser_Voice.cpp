@@ -1096,11 +1096,14 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
     }
     wchar_t szText[160];
     swprintf(szText, 160, L"您要进入的频道ID已更改为%llu， \n点击“确定”进入频道。", static_cast<unsigned long long>(qwNew));
-    if (m_pWindows->ShowBox(szText, kIconFailure) != IDOK)
-        return true;
-    m_pWindows->EnterVoiceChannel(qwNew, 0);
-    if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
-        pPanel->RemoveChannelFromTree(m_pWindows->PendingChannelID(), kGroupHistory);
+    CVoiceEventWindows* pWindows = m_pWindows;
+    pWindows->AskBox(szText, kIconFailure, "channel id changed", [pWindows, qwNew](int nAnswer) {
+        if (nAnswer != IDOK)
+            return;
+        pWindows->EnterVoiceChannel(qwNew, 0);
+        if (IVoicePanelEvents* pPanel = pWindows->Panel())
+            pPanel->RemoveChannelFromTree(pWindows->PendingChannelID(), kGroupHistory);
+    });
     return true;
 }
 

@@ -36,9 +36,15 @@ public:
         if (!UsableVoiceChannelWindow())
             ShowVoiceChannelChatMainDlg();
     }
-    bool AskMainChannelPassword(uint64_t qwChannelID) override
+    // The host is gone when the answer comes: a cancel leaves through one
+    // made for it.
+    void AskMainChannelPassword(uint64_t qwChannelID) override
     {
-        return ::AskMainChannelPassword(Parent(), qwChannelID);
+        ::AskMainChannelPassword(qwChannelID, [](bool bSent) {
+            CPanelEntryHost host(nullptr);
+            if (!bSent)
+                LeaveEntry(host);
+        });
     }
     void ShowEntryMessage(const wchar_t* pszText) override
     {

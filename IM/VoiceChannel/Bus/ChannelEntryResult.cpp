@@ -50,12 +50,13 @@ const wchar_t* RefusalText(uint8_t byResult)
     }
 }
 
-void Leave(IChannelEntryHost& host)
+} // namespace
+
+void LeaveEntry(IChannelEntryHost& host)
 {
     host.HideEnterWaitBox();
     host.LeaveWithoutRequest();
 }
-} // namespace
 
 void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChannel* pModel, IChannelEntryHost& host)
 {
@@ -65,8 +66,7 @@ void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChanne
         return;
     case ENTER_PASSWORD_NEEDED:
         host.ShowChannelWindow();
-        if (!host.AskMainChannelPassword(qwChannelID))
-            Leave(host);
+        host.AskMainChannelPassword(qwChannelID);
         return;
     case ENTER_ALREADY_IN:
         host.ShowEntryMessage(L"您已经在该频道中！");
@@ -83,7 +83,7 @@ void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChanne
     default:
         break;
     }
-    Leave(host);
+    LeaveEntry(host);
     host.ShowEntryMessage(RefusalText(byResult));
     if (byResult == ENTER_NO_CHANNEL)
         host.ForgetChannel(qwChannelID);

@@ -16,8 +16,10 @@ public:
     virtual void LeaveWithoutRequest() = 0;
     // Creates and shows the channel window when there is none.
     virtual void ShowChannelWindow() = 0;
-    // The main channel's password dialog, modal; true for OK.
-    virtual bool AskMainChannelPassword(uint64_t qwChannelID) = 0;
+    // The main channel's password asked without holding the records
+    // behind the answer; a cancel, whenever it comes, leaves the channel
+    // (LeaveEntry).
+    virtual void AskMainChannelPassword(uint64_t qwChannelID) = 0;
     // A box with "Vorna提示" and the notice icon over the voice panel.
     virtual void ShowEntryMessage(const wchar_t* pszText) = 0;
     // A channel that does not exist leaves the channel trees and the cache.
@@ -31,6 +33,10 @@ protected:
 
 const uint8_t kMaxEntryRetries = 5;
 
+// An entry given up: the wait box goes and the channel is left without
+// the leave request.
+void LeaveEntry(IChannelEntryHost& host);
+
 // The result byte and channel of 25/4. A time-out (14) of the channel the
 // model enters is tried again up to five times.
 void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChannel* pModel, IChannelEntryHost& host);
@@ -39,7 +45,6 @@ void EnterChannelReturn(uint8_t byResult, uint64_t qwChannelID, CMainVoiceChanne
 // choice when the user was asked how to enter, else 25/1.
 void SendEnterRequestAgain(IWYNetworkIO& net, uint64_t qwChannelID);
 
-// The answer acted on for the channel window, its boxes and the password
-// dialog over pParent (null: the desktop, while the client has no voice
-// panel).
+// The answer acted on for the channel window, its boxes over pParent
+// (null: the desktop, while the client has no voice panel).
 void EnterChannelReturnOver(CWnd* pParent, uint8_t byResult, uint64_t qwChannelID);

@@ -20,6 +20,7 @@
 #include "Voice/VoiceManager.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 // The system message of a channel transfer.
@@ -93,6 +94,11 @@ void CVoiceEventWindows::SwitchEngine(int nEngine)
 int CVoiceEventWindows::ShowBox(const std::wstring& text, int nIconKind)
 {
     return SysMsgBox(text, nullptr, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
+}
+
+void CVoiceEventWindows::AskBox(const std::wstring& text, int nIconKind, const std::string& kind, std::function<void(int nAnswer)> onAnswer)
+{
+    AskSysMsgBox(text, nIconKind, kPromptCaption, CSysMsgDlg::BUTTONS_OK, kind, std::move(onAnswer));
 }
 
 // The offer's dialog reads the channel and the time it came after the id.

@@ -19,6 +19,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,9 @@ public:
     // -- the shell ------------------------------------------------------------------
     // "Vorna提示" with an OK button; answers the box's result.
     virtual int ShowBox(const std::wstring& text, int nIconKind);
+    // The same box as a question whose answer goes on with the handler
+    // (AskSysMsgBox): the records behind it are not held meanwhile.
+    virtual void AskBox(const std::wstring& text, int nIconKind, const std::string& kind, std::function<void(int nAnswer)> onAnswer);
     virtual void AddTransferNotice(uint32_t dwUserID, const std::string& text, uint64_t qwChannelID);
     virtual void EnterVoiceChannel(uint64_t qwChannelID, uint8_t byFlags);
     // The id the panel enters now, as the last entry left it.

@@ -255,8 +255,8 @@ void CVoiceChannelPanelDlg::BlackListUserAddChannelReturn(const stBlackListInfo*
         pWindow->HideEnterWaitBox();
         pWindow->ExitVoiceChannel(false);
     }
-    RunLockedUserNotice(this, pBlackListItem->dwManagerID,
-                        std::string(pBlackListItem->szManagerName, strnlen(pBlackListItem->szManagerName, sizeof(pBlackListItem->szManagerName))));
+    ShowLockedUserNotice(pBlackListItem->dwManagerID,
+                         std::string(pBlackListItem->szManagerName, strnlen(pBlackListItem->szManagerName, sizeof(pBlackListItem->szManagerName))));
 }
 
 void CVoiceChannelPanelDlg::UpdateChannelInTrees(const VoiceChannelInfo& info)

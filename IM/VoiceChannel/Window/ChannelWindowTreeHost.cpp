@@ -79,7 +79,7 @@ void CChannelWindowTreeHost::OpenChannelOrder(uint64_t qwChannelID)
 
 void CChannelWindowTreeHost::AskSubChannelPassword(uint16_t wID)
 {
-    ::AskSubChannelPassword(Window(), wID);
+    ::AskSubChannelPassword(wID);
 }
 
 bool CChannelWindowTreeHost::ChooseColour(COLORREF& clr)

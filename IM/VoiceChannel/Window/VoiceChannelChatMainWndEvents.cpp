@@ -34,7 +34,7 @@ void CVoiceChannelChatMainWnd::MovedToSubChannel(uint16_t wSubChannelID)
 
 void CVoiceChannelChatMainWnd::AskSubChannelPassword(uint16_t wSubChannelID)
 {
-    ::AskSubChannelPassword(this, wSubChannelID);
+    ::AskSubChannelPassword(wSubChannelID);
 }
 
 void CVoiceChannelChatMainWnd::LeaveWithRequest()

@@ -159,17 +159,21 @@ void CVoiceChannelChatMainWnd::OnAddUserToBlackListReturn(uint32_t dwUserID, uin
 {
     switch (byResult) {
     case 1: {
-        const int nChoice = ShowTwoChoiceBox(L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！",
-                                             L"整理", L"冻结", this, kPromptCaption);
-        if (nChoice == CSysMultiSelMsgDlg::IDFIRSTCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel") &&
-            ShowChannelSetMainDlg(3, CWnd::GetDesktopWindow()))
-            CChannelSetMainDlg::GetSingleton()->ShowBlackListPage(ChannelModel()->GetChannelID());
-        if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel"))
-            m_tree.LockMemberIDAndMAC(dwUserID);
+        // The window may be gone by the time the user chooses.
+        const HWND hWnd = GetSafeHwnd();
+        AskTwoChoiceBox(L"黑名单人数已达上限，建议您整理频道黑名单（点击下面“整理”按钮）或者冻结该Vorna号（点击下方“冻结”按钮）！",
+                        L"整理", L"冻结", kPromptCaption, "channel black list full", [hWnd, dwUserID](int nChoice) {
+                            if (nChoice == CSysMultiSelMsgDlg::IDFIRSTCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel") &&
+                                ShowChannelSetMainDlg(3, CWnd::GetDesktopWindow()))
+                                CChannelSetMainDlg::GetSingleton()->ShowBlackListPage(ChannelModel()->GetChannelID());
+                            auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(CWnd::FromHandlePermanent(hWnd));
+                            if (nChoice == CSysMultiSelMsgDlg::IDSECONDCHOICE && WY_CHECK(ChannelModel(), "pVoiceChannel") && pWnd)
+                                pWnd->MemberTree().LockMemberIDAndMAC(dwUserID);
+                        });
         break;
     }
     case 2:
-        RunLockIDConfirm(this, dwUserID, 3);
+        ShowLockIDNotice(dwUserID);
         break;
     case 3:
         ShowNotice(L"操作失败，用户已离开频道！");
