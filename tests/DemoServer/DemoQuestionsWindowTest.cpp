@@ -30,16 +30,6 @@ const wchar_t kChannelLine[] = L"大家晚上好，八点开黑";
 // "我的好友 [1/2]": the friend who turned invisible counted offline.
 const wchar_t kOneOfTwoOnline[] = L"First_friend_group_one_of_two_online";
 
-CHARFORMATW ChatFormat()
-{
-    CHARFORMATW cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_COLOR;
-    cf.yHeight = 180;
-    wcscpy(cf.szFaceName, L"宋体");
-    return cf;
-}
-
 std::wstring MessageText(unsigned n)
 {
     return L"第" + std::to_wstring(n) + L"条消息。";
@@ -180,12 +170,8 @@ TEST_F(DemoSession, RecordsBehindAnUntypedChannelPasswordAllArriveBeforeItIsType
         << ServerLog();
 
     // Bob's channel 88002 asks her for its password; she leaves it untyped.
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
-    DWORD dwExit = 1;
-    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88002", &dwExit));
-    HWND hPassword = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hPassword = alice.ShownWindow(L"输入频道密码")) != nullptr; })) << ServerLog() << alice.Logs();
+    const HWND hPassword = AskedForChannelPassword(alice, m_temp.Path() + L"Warden\\");
+    ASSERT_NE(nullptr, hPassword) << ServerLog() << alice.Logs();
 
     for (unsigned n = 1; n <= kFromBob; ++n)
         SendPrivate(bob, kAlice, MessageText(n));

@@ -101,12 +101,8 @@ TEST_F(DemoSession, AliceEntersAChannelWithItsPassword)
 {
     CDemoClient alice(m_temp, L"Alice", m_server);
     ASSERT_NE(nullptr, LogOnAlice(alice));
-    const std::wstring wardenFolder = m_temp.Path() + L"Warden\\";
-    ASSERT_TRUE(PlaceWarden(wardenFolder));
-    DWORD dwExit = 1;
-    ASSERT_TRUE(RunWarden(wardenFolder, L"vorna://join_channel:id=88002", &dwExit));
-    HWND hPassword = nullptr;
-    ASSERT_TRUE(WaitUntil([&] { return (hPassword = alice.ShownWindow(L"输入频道密码")) != nullptr; })) << ServerLog() << alice.Logs();
+    const HWND hPassword = AskedForChannelPassword(alice, m_temp.Path() + L"Warden\\");
+    ASSERT_NE(nullptr, hPassword) << ServerLog() << alice.Logs();
     EXPECT_TRUE(ServerLogged("alice (10001) is asked for the password of voice channel 88002")) << ServerLog();
     const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
     ASSERT_NE(nullptr, hEdit);

@@ -1311,6 +1311,18 @@ inline HWND OpenFlockFromTree(CDemoClient& client, HWND hMain, const wchar_t* ps
     return hChat;
 }
 
+// The link to the demo's password channel 88002, given to a link handler
+// placed in the folder: the box the client asks its password with, or null.
+inline HWND AskedForChannelPassword(CDemoClient& client, const std::wstring& wardenFolder)
+{
+    DWORD dwExit = 1;
+    if (!PlaceWarden(wardenFolder) || !RunWarden(wardenFolder, L"vorna://join_channel:id=88002", &dwExit))
+        return nullptr;
+    HWND hPassword = nullptr;
+    WaitUntil([&] { return (hPassword = client.ShownWindow(L"输入频道密码")) != nullptr; });
+    return hPassword;
+}
+
 // The main window's find button opens the find window; null when it did
 // not show.
 inline HWND OpenFindWindow(CDemoClient& client, HWND hMain)

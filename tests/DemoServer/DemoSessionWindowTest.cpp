@@ -491,6 +491,8 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
             ASSERT_TRUE(PickComboRow(hScope, scope.nRow)) << scope.nRow;
         }
         EXPECT_EQ(scope.pszScope, TextOf(::GetDlgItem(hScope, 1)));
+        // A client's window that comes forward late must not take the click.
+        BringToFront(hRecords);
         ClickAt(hSearch, 10, 10);
         MovePointerTo(hRecords, 10, 10);
         EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, scope.pszPicture, hRecordsDate)) << scope.nRow;
