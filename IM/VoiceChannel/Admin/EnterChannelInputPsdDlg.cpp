@@ -2,7 +2,6 @@
 
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
-#include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Admin/ChannelPasswordCmds.h"
 #include "IMLib/Config/SysParameter.h"
@@ -12,7 +11,6 @@
 #include <string>
 
 namespace {
-const UINT kKeyboardIcon = 739;
 const int kButtonGap = 15;
 
 void Wipe(std::wstring& text)
@@ -51,8 +49,8 @@ void CEnterChannelInputPsdDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CEnterChannelInputPsdDlg::OnInitDialog()
 {
     CChannelPromptDlg::OnInitDialog();
+    // An ordinary masked edit: its soft-keyboard button stays off.
     m_edtPassword.UseDefaultImages();
-    m_edtPassword.SetKeyboardIcon(g_AppResources.hPixbank, kKeyboardIcon);
     m_edtPassword.SetLimitText(kPasswordChars);
     m_edtPassword.AdjustEditRect();
     PlaceWindow(L"输入频道密码", kWidth, kHeight);
