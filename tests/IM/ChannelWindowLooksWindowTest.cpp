@@ -235,6 +235,21 @@ TEST_F(ChannelWindowLooks, TheTitleTakesTheLineWithTheBaseData)
     EXPECT_EQ(L"[88002]Vorna-(电信)", Title());
 }
 
+// A new name of the channel reaches the title and the member tree's hall,
+// which is drawn again for it.
+TEST_F(ChannelWindowLooks, ARenamedChannelRedrawsTheHallOfTheMemberTree)
+{
+    CChannelMemberTree& tree = m_pDlg->MemberTree();
+    tree.InitMemberListTree(true);
+    ASSERT_NE(nullptr, tree.FindChannelItem(0));
+    Shot();
+    strcpy(m_pModel->m_hall.szName, "Renamed");
+    m_pDlg->UpdataChannelInfor(0);
+    EXPECT_EQ(L"[88001]Renamed-(双线)", Title());
+    EXPECT_EQ(0, wcsncmp(tree.FindChannelItem(0)->m_strText, L"Renamed", 7)) << static_cast<LPCWSTR>(tree.FindChannelItem(0)->m_strText);
+    EXPECT_TRUE(::GetUpdateRect(tree.GetSafeHwnd(), nullptr, FALSE)) << "the hall's new text is painted";
+}
+
 TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)
 {
     CChannelManagerModeBar& bar = m_pDlg->LeftPane().m_modeBar;

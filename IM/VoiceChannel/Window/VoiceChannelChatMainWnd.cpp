@@ -77,6 +77,17 @@ void SetLook(CFreeUIButton& button, const UINT (&ids)[3])
     button.SetImageID(g_AppResources.hVeneer, ids[0], ids[1], ids[2], ids[0], TRUE);
 }
 
+// The main window's channel line names the channel the user sits in.
+void ShowChannelInMainWindow()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        return;
+    const std::wstring name =
+        appAnsiToWide(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
+    GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
+}
+
 using im_context::Net;
 } // namespace
 
@@ -721,8 +732,10 @@ void CVoiceChannelChatMainWnd::AddNewUser(const ChannelMember& member)
 
 void CVoiceChannelChatMainWnd::UpdataChannelInfor(uint16_t wSubChannelID)
 {
-    if (wSubChannelID == 0)
+    if (wSubChannelID == 0) {
         SetRoomName();
+        ShowChannelInMainWindow();
+    }
     m_tree.UpdataChannelInfor(wSubChannelID);
 }
 
@@ -832,10 +845,6 @@ bool ShowVoiceChannelChatMainDlg()
         pCreated->ShowEnterWaitBox();
     if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pWindow))
         pWnd->ShowPendingWhisperPanel();
-    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-        const std::wstring name = appAnsiToWide(
-            std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
-        GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
-    }
+    ShowChannelInMainWindow();
     return true;
 }
