@@ -168,7 +168,9 @@ void SubChannel::AddMember(ChannelMember& member)
         pModel->RemoveMember(placed.dwUserID);
     RemoveMember(placed.dwUserID);
     ChannelMember& stored = members.emplace(placed.dwUserID, placed).first->second;
-    if (entry != powers.end() && !managers.count(stored.dwUserID)) {
+    // Plain members and guests stand in the power list too: only a role
+    // makes a manager.
+    if (entry != powers.end() && IsRole(entry->second) && !managers.count(stored.dwUserID)) {
         stChannelMaster& master = managers[stored.dwUserID];
         master.dwUserID = stored.dwUserID;
         appCopyText(master.szNickName, stored.szNickName);
