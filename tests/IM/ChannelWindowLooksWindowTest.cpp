@@ -250,6 +250,53 @@ TEST_F(ChannelWindowLooks, ARenamedChannelRedrawsTheHallOfTheMemberTree)
     EXPECT_TRUE(::GetUpdateRect(tree.GetSafeHwnd(), nullptr, FALSE)) << "the hall's new text is painted";
 }
 
+// The compact view: the title, the tool bar (all five buttons) and the
+// exit, menu and view buttons each keep a place of their own inside the
+// narrow window; a real click on its view button brings the classic view
+// back, and so does the tool bar's own.
+TEST_F(ChannelWindowLooks, TheCompactViewFitsItsButtonsAndItsViewButtonReturnsToClassic)
+{
+    LinkUp();
+    const CRect rcClassic = [&] { CRect rc; m_pDlg->GetWindowRect(&rc); return rc; }();
+    m_pDlg->SwitchView(true);
+    ASSERT_TRUE(m_pDlg->IsCompactView());
+    CRect rcClient;
+    m_pDlg->GetClientRect(&rcClient);
+    CChannelToolBar& bar = m_pDlg->ToolBar();
+    const CRect toolBar = Rect(CChannelToolBar::IDC_TOOLBAR);
+    EXPECT_LE(bar.ButtonsRight(), toolBar.Width()) << "every tool button shows";
+    EXPECT_GE(toolBar.left, 0);
+    EXPECT_LE(toolBar.right, rcClient.right);
+    const CRect title = Rect(IDC_CHANNEL_TITLE);
+    EXPECT_TRUE(m_pDlg->GetDlgItem(IDC_CHANNEL_TITLE)->IsWindowVisible());
+    CRect rcMin;
+    m_pDlg->m_btnMin.GetWindowRect(&rcMin);
+    m_pDlg->ScreenToClient(&rcMin);
+    EXPECT_LE(title.right, rcMin.left) << "the caption buttons leave the title whole";
+    for (UINT nID : {static_cast<UINT>(IDC_CHANNEL_EXIT), static_cast<UINT>(IDC_CHANNEL_MENU), static_cast<UINT>(IDC_CHANNEL_VIEW)}) {
+        const CRect button = Rect(nID);
+        EXPECT_TRUE(m_pDlg->GetDlgItem(nID)->IsWindowVisible()) << nID;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&button, &toolBar)) << nID << " lies clear of the tool bar";
+        EXPECT_FALSE(overlap.IntersectRect(&button, &title)) << nID << " lies clear of the title";
+        EXPECT_LE(button.right, rcClient.right) << nID;
+    }
+
+    m_pDlg->SetForegroundWindow();
+    CRect rcView;
+    m_pDlg->GetDlgItem(IDC_CHANNEL_VIEW)->GetWindowRect(&rcView);
+    MouseClicksAt(rcView.CenterPoint(), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([&] { return !m_pDlg->IsCompactView(); })) << "the view button";
+    CRect rcBack;
+    m_pDlg->GetWindowRect(&rcBack);
+    EXPECT_EQ(rcClassic.Size(), rcBack.Size());
+    EXPECT_FALSE(m_pDlg->GetDlgItem(IDC_CHANNEL_VIEW)->IsWindowVisible());
+
+    m_pDlg->SwitchView(true);
+    m_pDlg->SendMessage(WM_COMMAND, CChannelToolBar::ID_VIEW, 0);
+    EXPECT_FALSE(m_pDlg->IsCompactView()) << "the tool bar's view button";
+}
+
 TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)
 {
     CChannelManagerModeBar& bar = m_pDlg->LeftPane().m_modeBar;

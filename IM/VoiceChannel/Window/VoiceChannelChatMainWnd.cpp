@@ -55,6 +55,9 @@ const UINT kSendLook[3] = {479, 480, 481};
 const UINT kSendKeyLook[3] = {255, 256, 254};
 const int kSendToSendKey = 2;
 const int kSendKeyToEdge = 8;
+// The compact view's tool bar row keeps this far from the window's sides.
+const int kCompactToolBarX = 4;
+const int kToolBarHeight = 28;
 // The foot row's buttons stand this far above its line.
 const int kFootButtonRise = 5;
 
@@ -220,7 +223,31 @@ void CVoiceChannelChatMainWnd::SetRoomName()
     CFont* pOld = dc.SelectObject(&m_fontTitle);
     const CSize text = dc.GetTextExtent(title.c_str(), static_cast<int>(title.size()));
     dc.SelectObject(pOld);
-    m_btnTitle.MoveToRect(nullptr, RightOfHead(SkinPos(L"TitleX", kTitleX)), SkinPos(L"TitleY", kTitleY), text.cx, text.cy + 5);
+    const int x = RightOfHead(SkinPos(L"TitleX", kTitleX));
+    int nWidth = text.cx;
+    if (m_bCompact && m_btnMin.GetSafeHwnd()) {
+        CRect rcMin;
+        m_btnMin.GetWindowRect(&rcMin);
+        ScreenToClient(&rcMin);
+        nWidth = std::max(0, std::min(nWidth, static_cast<int>(rcMin.left) - kButtonGap - x));
+    }
+    m_btnTitle.MoveToRect(nullptr, x, SkinPos(L"TitleY", kTitleY), nWidth, text.cy + 5);
+    // The narrow window keeps the title only where no button of its row
+    // stands over it.
+    bool bShow = true;
+    if (m_bCompact) {
+        CRect rcTitle;
+        m_btnTitle.GetWindowRect(&rcTitle);
+        for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice),
+                              static_cast<CWnd*>(&m_btnView)}) {
+            CRect rcButton, overlap;
+            if (pButton->GetSafeHwnd() && pButton->IsWindowVisible()) {
+                pButton->GetWindowRect(&rcButton);
+                bShow = bShow && !overlap.IntersectRect(&rcTitle, &rcButton);
+            }
+        }
+    }
+    m_btnTitle.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }
 
 // The exit, menu and view buttons stand at the right of the row below the
@@ -255,6 +282,7 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     RememberViewRect();
     LayoutButtons();
+    PlaceToolBar();
     LayoutPanes();
     LayoutSendButtons(CSize(cx, cy));
     m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY),
@@ -309,11 +337,43 @@ int CVoiceChannelChatMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CVoiceChannelChatMainWnd::CreateToolBar()
 {
+    m_toolBar.CreateIn(this, ClassicToolBarRect());
+}
+
+CRect CVoiceChannelChatMainWnd::ClassicToolBarRect() const
+{
     CRect rcClient;
     GetClientRect(&rcClient);
-    const CRect rc = CChannelToolBar::PlaceIn(rcClient.Size(), RightOfHead(SkinPos(L"TopToolBarX", 0)), SkinPos(L"TopToolBarY", 0),
-                                              SkinPos(L"TopToolBarW", 0), SkinPos(L"TopToolBarH", 0));
-    m_toolBar.CreateIn(this, rc);
+    return CChannelToolBar::PlaceIn(rcClient.Size(), RightOfHead(SkinPos(L"TopToolBarX", 0)), SkinPos(L"TopToolBarY", 0),
+                                    SkinPos(L"TopToolBarW", 0), SkinPos(L"TopToolBarH", 0));
+}
+
+void CVoiceChannelChatMainWnd::PlaceToolBar()
+{
+    if (!m_toolBar.GetSafeHwnd())
+        return;
+    m_toolBar.ShowTexts(true);
+    if (!m_bCompact) {
+        m_toolBar.MoveWindow(ClassicToolBarRect());
+        return;
+    }
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    // Below the head and the exit, menu and view buttons.
+    int nBottom = CChannelHeadButton::kBottom;
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnView)}) {
+        if (!pButton->GetSafeHwnd())
+            continue;
+        CRect rcButton;
+        pButton->GetWindowRect(&rcButton);
+        ScreenToClient(&rcButton);
+        nBottom = std::max(nBottom, static_cast<int>(rcButton.bottom));
+    }
+    const int nTop = nBottom + kButtonGap;
+    const CRect rc(kCompactToolBarX, nTop, rcClient.right - kCompactToolBarX, nTop + SkinPos(L"TopToolBarH", kToolBarHeight));
+    m_toolBar.MoveWindow(rc);
+    if (m_toolBar.ButtonsRight() > rc.Width())
+        m_toolBar.ShowTexts(false);
 }
 
 // Typing goes to the input box of the right pane.
@@ -353,6 +413,13 @@ CRect CVoiceChannelChatMainWnd::PaneBand() const
         m_btnExit.GetWindowRect(&rcExit);
         ScreenToClient(&rcExit);
         nTop = std::max(nTop, static_cast<int>(rcExit.bottom) + kButtonGap);
+    }
+    // The compact view's tool bar has a row of its own above the panes.
+    if (m_bCompact && m_toolBar.GetSafeHwnd()) {
+        CRect rcBar;
+        m_toolBar.GetWindowRect(&rcBar);
+        ScreenToClient(&rcBar);
+        nTop = std::max(nTop, static_cast<int>(rcBar.bottom) + kButtonGap);
     }
     return CRect(SkinPos(L"LeftMargin", 0), nTop, rc.right - SkinPos(L"RightMargin", 0), rc.bottom - SkinPos(L"BottomMargin", 0));
 }
