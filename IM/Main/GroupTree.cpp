@@ -127,7 +127,8 @@ void CGroupTree::AddDiscussGroup(uint32_t dwGroupID, const char* pszName)
         InvalidateEffective();
         return;
     }
-    wyRichTreeCtrlItem* pItem = InsertItem(text.c_str(), L"", -1, 0, m_hDiscussGrp, RTI_LAST);
+    // The first group icon in both views.
+    wyRichTreeCtrlItem* pItem = InsertItem(text.c_str(), L"", 0, 0, m_hDiscussGrp, RTI_LAST);
     if (!pItem)
         return;
     pItem->m_dwData = dwGroupID;
