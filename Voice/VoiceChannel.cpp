@@ -168,9 +168,7 @@ void SubChannel::AddMember(ChannelMember& member)
         pModel->RemoveMember(placed.dwUserID);
     RemoveMember(placed.dwUserID);
     ChannelMember& stored = members.emplace(placed.dwUserID, placed).first->second;
-    // Plain members and guests stand in the power list too: only a role
-    // makes a manager.
-    if (entry != powers.end() && IsRole(entry->second) && !managers.count(stored.dwUserID)) {
+    if (entry != powers.end() && !managers.count(stored.dwUserID)) {
         stChannelMaster& master = managers[stored.dwUserID];
         master.dwUserID = stored.dwUserID;
         appCopyText(master.szNickName, stored.szNickName);

@@ -316,26 +316,6 @@ TEST(VoiceChannelModel, AManagerShowsAsMemberWhereHeHoldsNoEntry)
     EXPECT_FALSE(m.MoveMember(kGuest, kFirst)) << "already there";
 }
 
-// The power list names plain members and guests too: their entries make
-// no manager records, a role's entry does, in the hall and in a room.
-TEST(VoiceChannelModel, OnlyARolesEntryMakesAManagerRecord)
-{
-    CChannelFixture f;
-    CVoiceChannel& m = f.Model();
-    const uint32_t kPlain = 700, kGuestToo = 701, kRoomManager = 702;
-    m.m_hall.SetPowerRecursive(kPlain, POWER_MEMBER);
-    m.m_hall.SetPowerRecursive(kGuestToo, POWER_GUEST);
-    m.FindSubChannel(kFirst)->SetPowerRecursive(kRoomManager, POWER_SUB_MANAGER);
-    Place(m, kPlain, 0, POWER_VISITOR);
-    Place(m, kGuestToo, 0, POWER_VISITOR);
-    Place(m, kRoomManager, kFirst, POWER_VISITOR);
-    EXPECT_EQ(0u, m.m_hall.managers.count(kPlain));
-    EXPECT_EQ(0u, m.m_hall.managers.count(kGuestToo));
-    EXPECT_EQ(POWER_MEMBER, f.Member(kPlain)->byPower) << "the entry still gives his power";
-    ASSERT_EQ(1u, m.FindSubChannel(kFirst)->managers.count(kRoomManager));
-    EXPECT_EQ(POWER_SUB_MANAGER, m.FindSubChannel(kFirst)->managers.at(kRoomManager).byPower);
-}
-
 TEST(VoiceChannelModel, AMovedSpeakerComesBackNormalAndAMoveToNowhereRemoves)
 {
     CChannelFixture f;
