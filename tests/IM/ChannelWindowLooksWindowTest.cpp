@@ -4,6 +4,7 @@
 // channel's line as soon as the base data are in, the mode bar leaves no
 // unpainted corner, and a scheme change reaches every part of the left
 // pane.
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
@@ -146,6 +147,33 @@ TEST_F(ChannelWindowLooks, TheStatusRowLabelsStayClearOfTheSendButton)
         EXPECT_GE(icon.left, settings.right) << c.nWidth << ": the sound controls keep their row";
         EXPECT_EQ(send.top + 5, popularity.top) << "the labels on the send button's line";
     }
+}
+
+// The send button and its arrow lie whole inside the window and below the
+// right pane with its input box, at any size and maximised.
+TEST_F(ChannelWindowLooks, TheSendButtonLiesInsideTheWindowBelowTheInput)
+{
+    LinkUp();
+    for (int nStep = 0; nStep < 3; ++nStep) {
+        if (nStep < 2)
+            m_pDlg->SetWindowPos(nullptr, 0, 0, nStep ? 1000 : 820, nStep ? 800 : 650, SWP_NOMOVE | SWP_NOZORDER);
+        else
+            m_pDlg->ShowWindow(SW_MAXIMIZE);
+        PumpFor(300);
+        CRect rcClient;
+        m_pDlg->GetClientRect(&rcClient);
+        CRect rcPane;
+        m_pDlg->RightPane().GetWindowRect(&rcPane);
+        m_pDlg->ScreenToClient(&rcPane);
+        for (UINT nID : {static_cast<UINT>(IDC_CHANNEL_SEND), static_cast<UINT>(IDC_CHAT_SEND_KEY)}) {
+            const CRect button = Rect(nID);
+            EXPECT_TRUE(m_pDlg->GetDlgItem(nID)->IsWindowVisible()) << nID;
+            EXPECT_GE(button.top, rcPane.bottom) << nStep << ": " << nID << " below the input";
+            EXPECT_LE(button.bottom, rcClient.bottom) << nStep << ": " << nID;
+            EXPECT_LE(button.right, rcClient.right) << nStep << ": " << nID;
+        }
+    }
+    m_pDlg->ShowWindow(SW_RESTORE);
 }
 
 TEST_F(ChannelWindowLooks, TheStatusRowOnceTheLinkIsUp)

@@ -58,8 +58,10 @@ const int kSendKeyToEdge = 8;
 // The compact view's tool bar row keeps this far from the window's sides.
 const int kCompactToolBarX = 4;
 const int kToolBarHeight = 28;
-// The foot row's buttons stand this far above its line.
+// The foot row's buttons stand this far above its line, and at least
+// this far below the panes.
 const int kFootButtonRise = 5;
+const int kFootGap = 2;
 
 int SkinPos(const wchar_t* pszKey, int nDefault)
 {
@@ -284,9 +286,14 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     LayoutButtons();
     PlaceToolBar();
     LayoutPanes();
-    LayoutSendButtons(CSize(cx, cy));
-    m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY),
-                    SendButtonsLeft(cx));
+    // The size the message names may not be the client's: under Wine a
+    // maximised window is told its outer size, growing each time.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CSize client = rcClient.Size();
+    const int nUp = FootRowUp(client.cy);
+    LayoutSendButtons(client, nUp);
+    m_status.LayOut(client, SkinPos(L"LiveOrderToRight", kLiveOrderToRight), nUp, SendButtonsLeft(client.cx));
     m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
 }
 
@@ -300,14 +307,29 @@ void CVoiceChannelChatMainWnd::CreateSendButtons()
     SetLook(m_btnSendKey, kSendKeyLook);
 }
 
-void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client)
+// The foot row's line, counted up from the client's bottom: the skin's,
+// lowered where the send button would reach into the panes above it and
+// the room under them holds it whole.
+int CVoiceChannelChatMainWnd::FootRowUp(int cy) const
+{
+    const int nUp = SkinPos(L"LiveOrderY", kLiveOrderY);
+    if (!m_btnSend.GetSafeHwnd())
+        return nUp;
+    CRect rcSend;
+    m_btnSend.GetWindowRect(&rcSend);
+    const int nLowered = cy - (static_cast<int>(PaneBand().bottom) + kFootGap + kFootButtonRise);
+    const int nLeast = rcSend.Height() - kFootButtonRise + kFootGap;
+    return nLowered >= nLeast ? std::min(nUp, nLowered) : nUp;
+}
+
+void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client, int nUp)
 {
     if (!m_btnSendKey.GetSafeHwnd())
         return;
     CRect rcKey, rcSend;
     m_btnSendKey.GetWindowRect(&rcKey);
     m_btnSend.GetWindowRect(&rcSend);
-    const int y = client.cy - SkinPos(L"LiveOrderY", kLiveOrderY) - kFootButtonRise;
+    const int y = client.cy - nUp - kFootButtonRise;
     const int xKey = client.cx - kSendKeyToEdge - rcKey.Width();
     const UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     m_btnSendKey.SetWindowPos(nullptr, xKey, y, 0, 0, kMove);

@@ -347,7 +347,8 @@ private:
     CRect ClassicToolBarRect() const;
     void CreateSendButtons();
     // The send button and its arrow at the right end of the foot row.
-    void LayoutSendButtons(CSize client);
+    void LayoutSendButtons(CSize client, int nUp);
+    int FootRowUp(int cy) const;
     int SendButtonsLeft(int cx) const;
     void CreatePanes();
     void LayoutPanes();
