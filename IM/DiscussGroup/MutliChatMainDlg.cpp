@@ -68,6 +68,8 @@ const int kTopicHeight = 15;
 const int kCaptionFontPx = 12;
 const wchar_t kCaption[] = L"Vorna提示";
 
+const wchar_t kCaptionPrefix[] = L"讨论组：";
+
 int Pos(const wchar_t* pszKey)
 {
     return CCommonDlgManager::GetSkinPosValue(L"MultiChatMainDlg", pszKey);
@@ -182,7 +184,7 @@ void CMutliChatMainDlg::CreateTitleControls()
     m_captionFont.CreateFont(-kCaptionFontPx, 0, 0, 0, FW_BOLD, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
                              CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH, L"宋体");
     m_stcCaption.m_pFont = &m_captionFont;
-    m_stcCaption.SetWindowText(L"讨论组：");
+    m_stcCaption.SetWindowText(kCaptionPrefix);
 }
 
 void CMutliChatMainDlg::CreateTopToolBar()
@@ -257,6 +259,11 @@ void CMutliChatMainDlg::SetDisGrpName(const char* pszName)
     m_lnkName.SetWindowText(m_shownName.c_str());
     m_lnkName.Invalidate();
     SetWindowText(m_shownName.c_str());
+    // The caption row names the group after its kind.
+    if (m_stcCaption.GetSafeHwnd()) {
+        m_stcCaption.SetWindowText((kCaptionPrefix + m_shownName).c_str());
+        m_stcCaption.Invalidate();
+    }
 }
 
 void CMutliChatMainDlg::BeginEditName()

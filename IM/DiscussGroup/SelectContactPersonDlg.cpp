@@ -33,6 +33,7 @@ namespace {
 const int kWidth = 515;
 const int kHeight = 460;
 const COLORREF kReadOnlyBack = 0xD8E9EC;
+const UINT kFrameID = 1407;
 const wchar_t kTitle[] = L"讨论组——邀请联系人";
 
 using im_context::MyID;
@@ -135,6 +136,14 @@ BOOL CSelectContactPersonDlg::OnInitDialog()
     m_chooser.CreateTree(*this, CRect(12, 97, 206, 420), IDC_SELECT_TREE, HeadList());
     m_chooser.FillTree();
     CreateList();
+    // A one-pixel frame just outside each, under it.
+    const CRect kFramed[2] = {CRect(12, 97, 206, 420), CRect(307, 59, 503, 420)};
+    for (int i = 0; i < 2; ++i) {
+        CRect rc = kFramed[i];
+        rc.InflateRect(1, 1);
+        if (m_frames[i].Create(L"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, rc, this, kFrameID + i))
+            ::SetWindowPos(m_frames[i].m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     m_btnOK.EnableWindow(FALSE);
     if (m_dwPresetUser) {
         InviteOne(m_dwPresetUser, nullptr, false, 0);

@@ -11,6 +11,7 @@
 // it. UI thread only.
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeLimitedEdit.h"
+#include "FreeUI/SkinGroupBox.h"
 #include "IM/ChatBase/ContactChooser.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 
@@ -43,6 +44,8 @@ public:
     CFreeComboBox m_cmbRange;
     CFreeLimitedEdit m_edtName;
     CFreeUIButton m_btnOK;
+    // Round the tree and the list.
+    CSkinGroupBox m_frames[2];
     CStatic m_stcCount;
     CStatic m_stcNameLabel;
     // Every contact leaf of the tree with its person.

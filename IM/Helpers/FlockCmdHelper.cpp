@@ -168,7 +168,11 @@ bool CFlockCmdHelper::ToggleRefusePictures(uint32_t dwFlockID)
         return false;
     pFlock->m_msgSetting = (pFlock->m_msgSetting ^ kRefusePictures) & kKeptFlags;
     SaveFlockToLocalDB(dwFlockID, false);
-    return RefusesPictures(*pFlock);
+    const bool bRefuse = RefusesPictures(*pFlock);
+    // Whichever menu switched it, the flock's open window follows.
+    if (IFlockChatWnd* pChat = FindChatWnd(dwFlockID))
+        pChat->ShowRefusePictures(bRefuse);
+    return bRefuse;
 }
 
 void CFlockCmdHelper::FlockMsgRecvAndNotify(uint32_t dwFlockID)

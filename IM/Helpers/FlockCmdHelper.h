@@ -66,8 +66,9 @@ public:
     // Whether this client refuses the flock's pictures: bit 4 of its kind
     // flags, beside the receive mode in the low four bits.
     static bool RefusesPictures(const CFlock& flock);
-    // Switches the refusal (bits above 15 dropped) and stores the flock;
-    // the new state, false for a flock the model does not hold.
+    // Switches the refusal (bits above 15 dropped), stores the flock and
+    // tells its open window; the new state, false for a flock the model
+    // does not hold.
     static bool ToggleRefusePictures(uint32_t dwFlockID);
 
     // The receive modes: nothing for a mode the flock has; otherwise 6/45

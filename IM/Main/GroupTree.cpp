@@ -124,9 +124,11 @@ void CGroupTree::AddDiscussGroup(uint32_t dwGroupID, const char* pszName)
     UpdateDiscussRootText();
     if (wyRichTreeCtrlItem* pItem = FindItem(m_hDiscussGrp, dwGroupID)) {
         SetItemText(pItem, text.c_str());
+        InvalidateEffective();
         return;
     }
-    wyRichTreeCtrlItem* pItem = InsertItem(text.c_str(), L"", -1, 0, m_hDiscussGrp, RTI_LAST);
+    // The first group icon in both views.
+    wyRichTreeCtrlItem* pItem = InsertItem(text.c_str(), L"", 0, 0, m_hDiscussGrp, RTI_LAST);
     if (!pItem)
         return;
     pItem->m_dwData = dwGroupID;
@@ -140,8 +142,11 @@ void CGroupTree::UpdateDiscussGroupText(uint32_t dwGroupID)
     CRelationManager* pRelation = Model();
     CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(dwGroupID) : nullptr;
     wyRichTreeCtrlItem* pItem = m_hDiscussGrp ? FindItem(m_hDiscussGrp, dwGroupID) : nullptr;
-    if (pGroup && pItem)
-        SetItemText(pItem, FieldOrID(pGroup->m_name, dwGroupID).c_str());
+    if (!pGroup || !pItem)
+        return;
+    // The tree draws its items' texts only when it paints.
+    SetItemText(pItem, FieldOrID(pGroup->m_name, dwGroupID).c_str());
+    InvalidateEffective();
 }
 
 void CGroupTree::DeleteDiscussGroup(uint32_t dwGroupID)

@@ -107,7 +107,6 @@ public:
         if (!pPanel)
             return;
         pPanel->m_flockPage.m_groupTree.UpdateDiscussGroupText(dwGroupID);
-        pPanel->m_flockPage.m_groupTree.InvalidateEffective();
     }
     void AddDiscussGroup(uint32_t dwGroupID, const char* pszName) override
     {

@@ -4,6 +4,7 @@
 #include "IM/Helpers/RemarkDisplay.h"
 #include "IM/Main/FriendDialogIds.h"
 #include "IM/Main/FriendRequestRecords.h"
+#include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/RichFriendTree.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IMBaseLib/RelationManager.h"
@@ -122,6 +123,9 @@ void CModifyRemarkDlg::OnOK()
         SendRelationRecord(cmd);
         if (CRichFriendTree* pTree = GetFriendTree())
             pTree->UpdateUserName(m_dwUserID);
+        // The recent tab shows the remark name too.
+        if (CIMFriendDlg* pPanel = CIMFriendDlg::WithWindow(); pPanel && pPanel->m_latestPage.m_latestTree.GetSafeHwnd())
+            pPanel->m_latestPage.m_latestTree.UpdateUserName(m_dwUserID, LATEST_KIND_USER);
         ShowChangedRemark(m_dwUserID);
     }
     Delete();

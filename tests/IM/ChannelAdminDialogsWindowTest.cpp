@@ -125,6 +125,46 @@ TEST_F(ChannelAdminDialogs, MainChannelPasswordGoesAsTwentyFiveTwo)
     EXPECT_EQ(std::string("abcdefghijklmnop") + Zeros(17), got.substr(20, 33));
 }
 
+// Real clicks and keys: a click anywhere on the box, its right end
+// included, opens no soft keyboard, and the keys typed land in it.
+TEST_F(ChannelAdminDialogs, ThePasswordBoxTakesTypedKeysAndOpensNoKeyboard)
+{
+    std::wstring typed;
+    bool bKeyboard = true;
+    int nButtonState = -1;
+    CDrivenPassword dlg(
+        [&](CDrivenPassword& d) {
+            d.SetForegroundWindow();
+            CRect rc;
+            d.m_edtPassword.GetClientRect(&rc);
+            for (const CPoint& pt : {CPoint(rc.right - 8, rc.CenterPoint().y), CPoint(10, rc.CenterPoint().y)}) {
+                d.m_edtPassword.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+                d.m_edtPassword.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+                PumpPending();
+            }
+            d.SetForegroundWindow();
+            d.m_edtPassword.SetFocus();
+            for (WORD wKey : {WORD('A'), WORD('B'), WORD('7')}) {
+                INPUT keys[2] = {};
+                keys[0].type = keys[1].type = INPUT_KEYBOARD;
+                keys[0].ki.wVk = keys[1].ki.wVk = wKey;
+                keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+                ::SendInput(2, keys, sizeof(INPUT));
+                PumpPending();
+            }
+            typed = Text(d.m_edtPassword);
+            const HWND hKeyboard = d.m_edtPassword.GetSoftKeyboard().GetSafeHwnd();
+            bKeyboard = hKeyboard && ::IsWindowVisible(hKeyboard);
+            nButtonState = d.m_edtPassword.GetKeyboardButtonState();
+        },
+        nullptr, static_cast<uint32_t>(kChannel), static_cast<uint32_t>(kChannel >> 32),
+        static_cast<uint8_t>(CEnterChannelInputPsdDlg::MODE_MAIN_CHANNEL));
+    dlg.DoModal();
+    EXPECT_EQ(L"ab7", typed);
+    EXPECT_FALSE(bKeyboard);
+    EXPECT_EQ(CSkinPassEdit::BUTTON_NORMAL, nButtonState) << "the box has no keyboard button to press";
+}
+
 TEST_F(ChannelAdminDialogs, SubChannelPasswordCarriesTheLowSixteenBitsAndTheNetworkType)
 {
     CMainVoiceChannel::GetSingleton()->m_hall.qwChannelID = kChannel;

@@ -50,12 +50,14 @@ public:
     void SetFreeSpeakLevel(int nLevel) override { m_levels.push_back(nLevel); }
     int PresenceState() override { return m_nState; }
     void CloseDiceWindows() override { ++m_nDiceClosed; }
+    bool IsChannelWindowOpen() override { return m_bWindowOpen; }
 
     std::vector<int> m_menus;
     std::vector<int> m_levels;
     bool m_bRightsGreyed = false;
     int m_nState = 6;
     int m_nDiceClosed = 0;
+    bool m_bWindowOpen = false;
 };
 
 std::wstring KeyWord(UINT nVirtualKey, bool bExtended)
@@ -188,6 +190,29 @@ TEST_F(ChannelChatBar, TheWhisperButtonBlinksUntilStopped)
     m_bar.StopWhisperBlink();
     EXPECT_FALSE(m_input.Armed(m_bar.m_hWnd, CChannelChatBarDlg::TIMER_WHISPER_BLINK));
     EXPECT_FALSE(m_bar.IsBlinking());
+}
+
+// The push-to-talk balloon stands over the speak button: moved with the
+// window, hidden with it.
+TEST_F(ChannelChatBar, TheSpeakHintGoesWithItsButton)
+{
+    m_host.m_bWindowOpen = true;
+    Set().dwOptionBits = CChannelChatBarDlg::kHotKeyTalk;
+    m_bar.StartSpeakHint();
+    m_input.Advance(CChannelChatBarDlg::kSpeakHintMs);
+    CBubbleTipsDlg& hint = m_bar.SpeakHint();
+    ASSERT_TRUE(hint.GetSafeHwnd() && hint.IsWindowVisible());
+    CRect rcFirst;
+    hint.GetWindowRect(&rcFirst);
+    m_parent.SetWindowPos(nullptr, 250, 300, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    m_input.Advance(CChannelChatBarDlg::kHintFollowMs);
+    CRect rcMoved;
+    hint.GetWindowRect(&rcMoved);
+    EXPECT_EQ(rcFirst.TopLeft() + CSize(150, 200), rcMoved.TopLeft());
+    m_parent.ShowWindow(SW_HIDE);
+    m_input.Advance(CChannelChatBarDlg::kHintFollowMs);
+    EXPECT_FALSE(hint.IsWindowVisible());
+    EXPECT_FALSE(m_input.Armed(m_bar.m_hWnd, CChannelChatBarDlg::TIMER_HINT_FOLLOW));
 }
 
 TEST_F(ChannelChatBar, TheBarLooksAsDrawn)

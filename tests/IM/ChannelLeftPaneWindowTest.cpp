@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -224,6 +226,23 @@ TEST_F(ChannelLeftPane, ManagerRowsGoStaffThenPowerThenNameAndADemotedManagerLos
     list.AddManager(*Model().FindMember(kGuest));
     EXPECT_EQ(8, list.GetItemCount()) << "the demoted manager's row went, a guest gets none";
     EXPECT_EQ(7, list.DeleteManager(kOwner));
+}
+
+// The hall's power list names plain members too; their records give no row.
+TEST_F(ChannelLeftPane, APlainMembersRecordGivesNoManagerRow)
+{
+    CChannelManagerList& list = m_pane.m_managerList;
+    stChannelMaster& record = Model().m_hall.managers[kMember];
+    record.dwUserID = kMember;
+    record.byPower = POWER_MEMBER;
+    stChannelMaster& guest = Model().m_hall.managers[kGuest];
+    guest.dwUserID = kGuest;
+    guest.byPower = POWER_GUEST;
+    list.ResetManagerList();
+    const std::vector<uint32_t> rows = list.RowUsers();
+    EXPECT_EQ(0, std::count(rows.begin(), rows.end(), kMember));
+    EXPECT_EQ(0, std::count(rows.begin(), rows.end(), kGuest));
+    EXPECT_EQ(1, std::count(rows.begin(), rows.end(), kHallManager)) << "a manager keeps his";
 }
 
 TEST_F(ChannelLeftPane, TheManagerMenuGreysByMyPowerOverTheTarget)

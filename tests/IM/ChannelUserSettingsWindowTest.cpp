@@ -30,6 +30,7 @@
 #include <commctrl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -391,6 +392,40 @@ TEST_F(ChannelUserSettings, ThePopupSavesOnceWhenAnotherWindowIsActivated)
     EXPECT_EQ(0u, set.dwSpeakKey) << "an empty key is stored as it is";
     EXPECT_EQ(0x08u | 0x20u, set.dwOptionBits);
     EXPECT_EQ(0, m_pMe->m_sysSet.voiceChannelSetExtra.byMouseMode);
+    popup.DestroyWindow();
+    owner.DestroyWindow();
+}
+
+// A real click on each radio button, through the system's own press: only
+// the one pressed stays chosen, and the popup opened again shows it.
+TEST_F(ChannelUserSettings, ThePopupsClickedRadioIsTheOnlyOneChosenAndStaysSo)
+{
+    CWnd owner;
+    owner.CreateEx(0, L"STATIC", L"bar", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr);
+    CSpeakSetDlg popup;
+    ASSERT_TRUE(popup.Create(CSpeakSetDlg::IDD, &owner));
+    m_pMe->m_sysSet.voiceChannelSet.dwSpeakKey = VK_CONTROL;
+    m_pMe->m_sysSet.voiceChannelSet.dwOptionBits = 0x08;
+    const UINT kRadios[] = {IDC_SPEAK_KEY_RADIO, IDC_SPEAK_MOUSE_RADIO, IDC_SPEAKSET_FREE_RADIO};
+    const uint32_t kFlags[] = {0x08, 0x80, 0};
+    for (UINT nClicked : {IDC_SPEAKSET_FREE_RADIO, IDC_SPEAK_MOUSE_RADIO, IDC_SPEAK_KEY_RADIO, IDC_SPEAKSET_FREE_RADIO}) {
+        popup.ShowAbove(CPoint(400, 400));
+        PumpPending(AfxPreTranslateMessage);
+        popup.GetDlgItem(static_cast<int>(nClicked))->SendMessage(BM_CLICK);
+        PumpPending(AfxPreTranslateMessage);
+        for (UINT nRadio : kRadios)
+            EXPECT_EQ(nRadio == nClicked ? BST_CHECKED : BST_UNCHECKED,
+                      static_cast<CButton*>(popup.GetDlgItem(static_cast<int>(nRadio)))->GetCheck())
+                << nClicked << " clicked, " << nRadio;
+        popup.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(owner.m_hWnd));
+        const size_t nIndex = std::find(std::begin(kRadios), std::end(kRadios), nClicked) - std::begin(kRadios);
+        EXPECT_EQ(kFlags[nIndex], m_pMe->m_sysSet.voiceChannelSet.dwOptionBits & 0x88u) << nClicked;
+        popup.ShowAbove(CPoint(400, 400));
+        PumpPending(AfxPreTranslateMessage);
+        EXPECT_EQ(BST_CHECKED, static_cast<CButton*>(popup.GetDlgItem(static_cast<int>(nClicked)))->GetCheck())
+            << nClicked << " shown again";
+        popup.SendMessage(WM_ACTIVATE, WA_INACTIVE, reinterpret_cast<LPARAM>(owner.m_hWnd));
+    }
     popup.DestroyWindow();
     owner.DestroyWindow();
 }

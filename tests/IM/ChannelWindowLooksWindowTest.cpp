@@ -4,6 +4,7 @@
 // channel's line as soon as the base data are in, the mode bar leaves no
 // unpainted corner, and a scheme change reaches every part of the left
 // pane.
+#include "IM/ChatBase/ChatIds.h"
 #include "IM/HeadImage/HeadImageManager.h"
 #include "IM/VoiceChannel/Bus/AppCommandParser_VoiceAccess.h"
 #include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
@@ -148,6 +149,33 @@ TEST_F(ChannelWindowLooks, TheStatusRowLabelsStayClearOfTheSendButton)
     }
 }
 
+// The send button and its arrow lie whole inside the window and below the
+// right pane with its input box, at any size and maximised.
+TEST_F(ChannelWindowLooks, TheSendButtonLiesInsideTheWindowBelowTheInput)
+{
+    LinkUp();
+    for (int nStep = 0; nStep < 3; ++nStep) {
+        if (nStep < 2)
+            m_pDlg->SetWindowPos(nullptr, 0, 0, nStep ? 1000 : 820, nStep ? 800 : 650, SWP_NOMOVE | SWP_NOZORDER);
+        else
+            m_pDlg->ShowWindow(SW_MAXIMIZE);
+        PumpFor(300);
+        CRect rcClient;
+        m_pDlg->GetClientRect(&rcClient);
+        CRect rcPane;
+        m_pDlg->RightPane().GetWindowRect(&rcPane);
+        m_pDlg->ScreenToClient(&rcPane);
+        for (UINT nID : {static_cast<UINT>(IDC_CHANNEL_SEND), static_cast<UINT>(IDC_CHAT_SEND_KEY)}) {
+            const CRect button = Rect(nID);
+            EXPECT_TRUE(m_pDlg->GetDlgItem(nID)->IsWindowVisible()) << nID;
+            EXPECT_GE(button.top, rcPane.bottom) << nStep << ": " << nID << " below the input";
+            EXPECT_LE(button.bottom, rcClient.bottom) << nStep << ": " << nID;
+            EXPECT_LE(button.right, rcClient.right) << nStep << ": " << nID;
+        }
+    }
+    m_pDlg->ShowWindow(SW_RESTORE);
+}
+
 TEST_F(ChannelWindowLooks, TheStatusRowOnceTheLinkIsUp)
 {
     LinkUp();
@@ -233,6 +261,68 @@ TEST_F(ChannelWindowLooks, TheTitleTakesTheLineWithTheBaseData)
     CAppCommandParser_VoiceAccess parser;
     parser.Parse(VOICEACCESSEVT_ENTER_DONE, 0, 0);
     EXPECT_EQ(L"[88002]Vorna-(电信)", Title());
+}
+
+// A new name of the channel reaches the title and the member tree's hall,
+// which is drawn again for it.
+TEST_F(ChannelWindowLooks, ARenamedChannelRedrawsTheHallOfTheMemberTree)
+{
+    CChannelMemberTree& tree = m_pDlg->MemberTree();
+    tree.InitMemberListTree(true);
+    ASSERT_NE(nullptr, tree.FindChannelItem(0));
+    Shot();
+    strcpy(m_pModel->m_hall.szName, "Renamed");
+    m_pDlg->UpdataChannelInfor(0);
+    EXPECT_EQ(L"[88001]Renamed-(双线)", Title());
+    EXPECT_EQ(0, wcsncmp(tree.FindChannelItem(0)->m_strText, L"Renamed", 7)) << static_cast<LPCWSTR>(tree.FindChannelItem(0)->m_strText);
+    EXPECT_TRUE(::GetUpdateRect(tree.GetSafeHwnd(), nullptr, FALSE)) << "the hall's new text is painted";
+}
+
+// The compact view: the title, the tool bar (all five buttons) and the
+// exit, menu and view buttons each keep a place of their own inside the
+// narrow window; a real click on its view button brings the classic view
+// back, and so does the tool bar's own.
+TEST_F(ChannelWindowLooks, TheCompactViewFitsItsButtonsAndItsViewButtonReturnsToClassic)
+{
+    LinkUp();
+    const CRect rcClassic = [&] { CRect rc; m_pDlg->GetWindowRect(&rc); return rc; }();
+    m_pDlg->SwitchView(true);
+    ASSERT_TRUE(m_pDlg->IsCompactView());
+    CRect rcClient;
+    m_pDlg->GetClientRect(&rcClient);
+    CChannelToolBar& bar = m_pDlg->ToolBar();
+    const CRect toolBar = Rect(CChannelToolBar::IDC_TOOLBAR);
+    EXPECT_LE(bar.ButtonsRight(), toolBar.Width()) << "every tool button shows";
+    EXPECT_GE(toolBar.left, 0);
+    EXPECT_LE(toolBar.right, rcClient.right);
+    const CRect title = Rect(IDC_CHANNEL_TITLE);
+    EXPECT_TRUE(m_pDlg->GetDlgItem(IDC_CHANNEL_TITLE)->IsWindowVisible());
+    CRect rcMin;
+    m_pDlg->m_btnMin.GetWindowRect(&rcMin);
+    m_pDlg->ScreenToClient(&rcMin);
+    EXPECT_LE(title.right, rcMin.left) << "the caption buttons leave the title whole";
+    for (UINT nID : {static_cast<UINT>(IDC_CHANNEL_EXIT), static_cast<UINT>(IDC_CHANNEL_MENU), static_cast<UINT>(IDC_CHANNEL_VIEW)}) {
+        const CRect button = Rect(nID);
+        EXPECT_TRUE(m_pDlg->GetDlgItem(nID)->IsWindowVisible()) << nID;
+        CRect overlap;
+        EXPECT_FALSE(overlap.IntersectRect(&button, &toolBar)) << nID << " lies clear of the tool bar";
+        EXPECT_FALSE(overlap.IntersectRect(&button, &title)) << nID << " lies clear of the title";
+        EXPECT_LE(button.right, rcClient.right) << nID;
+    }
+
+    m_pDlg->SetForegroundWindow();
+    CRect rcView;
+    m_pDlg->GetDlgItem(IDC_CHANNEL_VIEW)->GetWindowRect(&rcView);
+    MouseClicksAt(rcView.CenterPoint(), MOUSEEVENTF_LEFTDOWN, MOUSEEVENTF_LEFTUP);
+    EXPECT_TRUE(PumpUntil([&] { return !m_pDlg->IsCompactView(); })) << "the view button";
+    CRect rcBack;
+    m_pDlg->GetWindowRect(&rcBack);
+    EXPECT_EQ(rcClassic.Size(), rcBack.Size());
+    EXPECT_FALSE(m_pDlg->GetDlgItem(IDC_CHANNEL_VIEW)->IsWindowVisible());
+
+    m_pDlg->SwitchView(true);
+    m_pDlg->SendMessage(WM_COMMAND, CChannelToolBar::ID_VIEW, 0);
+    EXPECT_FALSE(m_pDlg->IsCompactView()) << "the tool bar's view button";
 }
 
 TEST_F(ChannelWindowLooks, TheModeBarIsPaintedToItsCorner)

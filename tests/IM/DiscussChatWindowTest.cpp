@@ -346,6 +346,7 @@ TEST_F(DiscussChat, TheInlineRenameShowsAtOnceAndSends47Bytes)
         EXPECT_TRUE(chat.m_lnkName.IsWindowVisible()) << c.name;
         EXPECT_EQ(c.shown, chat.GetShownName()) << c.name;
         EXPECT_EQ(c.shown, Text(chat)) << c.name;
+        EXPECT_EQ(L"讨论组：" + c.shown, Text(chat.m_stcCaption)) << c.name << ": the caption row names the group";
         EXPECT_EQ(Narrow(L"周末开黑"), Group().m_name) << c.name << ": the model waits for the server";
         if (c.typed == L"   ") {
             EXPECT_EQ(L"周末开黑", Text(chat.m_edtName)) << "blanks put the old name back";

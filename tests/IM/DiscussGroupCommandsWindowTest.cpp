@@ -11,6 +11,9 @@
 #include "MainWindowTestBase.h"
 #include "Support/Window/MessageBoxAnswerer.h"
 
+#include "IM/DiscussGroup/AppCommandParser_DiscussGroup.h"
+#include "IMLib/AppCommand/AppEvents_DiscussGroup.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -221,6 +224,22 @@ TEST_F(DiscussGroupCommands, ReceiveModesAreStoredAndAllButCountingRefreshTheIte
     Latest().SelectItem(Latest().FindItem(kGroup, 2));
     Latest().SendMessage(WM_COMMAND, CLatestTree::ID_DISCUSS_COUNT_ONLY, 0);
     EXPECT_EQ(3u, relation.GetDiscussGroup(kGroup)->m_msgSetting);
+}
+
+// The server's answer to a rename, as every member gets it: the groups
+// tree and the recent tree show the new name, the groups tree drawn anew.
+TEST_F(DiscussGroupCommands, ARenameFromTheServerIsDrawnInBothTrees)
+{
+    // The layout ticks that are due run now.
+    for (int i = 0; i < 3 && Groups().m_nLayoutState != TREE_LAYOUT_DONE; ++i)
+        Groups().SendMessage(WM_TIMER, CFreeTreeWnd::TIMER_LAYOUT, 0);
+    ASSERT_EQ(TREE_LAYOUT_DONE, Groups().m_nLayoutState);
+    strcpy(CRelationManager::GetSingleton()->GetDiscussGroup(kGroup)->m_name, Narrow(L"周日爬山").c_str());
+    CAppCommandParser_DiscussGroup parser;
+    parser.Parse(DISCUSSEVT_UPDATE_PUBLIC_INFO, kGroup, 0);
+    EXPECT_EQ(L"周日爬山", std::wstring(static_cast<LPCWSTR>(Item(kGroup)->m_strText)));
+    EXPECT_NE(TREE_LAYOUT_DONE, Groups().m_nLayoutState) << "the tree is drawn again";
+    EXPECT_EQ(L"周日爬山", std::wstring(static_cast<LPCWSTR>(Latest().FindItem(kGroup, 2)->m_strText)));
 }
 
 TEST_F(DiscussGroupCommands, AModeForAGroupTheModelDoesNotHoldChangesNothing)

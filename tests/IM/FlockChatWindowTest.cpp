@@ -296,6 +296,30 @@ TEST_F(FlockChat, AChineseTextGoesOutAs6Slash8AndTheLengthLimitHolds)
     EXPECT_EQ(before, Record(chat));
 }
 
+// The sender's line stands 100 twips in, the message under it 325, for a
+// received message and for the user's own.
+TEST_F(FlockChat, AMessageBodyStandsFurtherInThanItsSendersLine)
+{
+    CFlockChatMainDlg& chat = Open();
+    chat.RecvChatMessage(Message(kMember, Narrow(L"我来了").c_str()));
+    Type(chat, L"欢迎你");
+    ASSERT_EQ(1u, Send(chat).size());
+    CWYIMShowRichEdit& view = chat.m_left.m_richChat;
+    const auto indentAt = [&](const std::wstring& part) {
+        const size_t at = Record(chat).find(part);
+        EXPECT_NE(std::wstring::npos, at) << appWideToAnsi(part, CP_OEMCP);
+        view.SetSel(static_cast<long>(at), static_cast<long>(at));
+        PARAFORMAT2 pf = {};
+        pf.cbSize = sizeof(pf);
+        view.SendMessage(EM_GETPARAFORMAT, 0, reinterpret_cast<LPARAM>(&pf));
+        return pf.dxStartIndent;
+    };
+    EXPECT_EQ(100, indentAt(std::to_wstring(kMember) + L"("));
+    EXPECT_EQ(325, indentAt(L"我来了"));
+    EXPECT_EQ(100, indentAt(std::to_wstring(kOwnID) + L") ("));
+    EXPECT_EQ(325, indentAt(L"欢迎你"));
+}
+
 TEST_F(FlockChat, SevenSendsInThreeSecondsThenTwoSecondsOfSilence)
 {
     CFlockChatMainDlg& chat = Open();

@@ -807,6 +807,19 @@ TEST_F(FlockWindowCommands, RefusingPicturesTwiceReceivesThemAgain)
     EXPECT_EQ(0x1u, Flock().m_msgSetting);
     EXPECT_TRUE(Shows(L" 您设置接收此群图片。"));
     EXPECT_TRUE(m_pChat->m_left.m_richChat.m_bAllowImage);
+    const auto count = [&](const std::wstring& part) {
+        const std::wstring view = RecordView();
+        size_t n = 0;
+        for (size_t at = view.find(part); at != std::wstring::npos; at = view.find(part, at + 1))
+            ++n;
+        return n;
+    };
+    EXPECT_EQ(1u, count(L" 您设置不接收此群图片。")) << "the window's own switch tells it once";
+
+    // The groups tree's and the recent tab's switch reach the open window too.
+    EXPECT_TRUE(CFlockCmdHelper::ToggleRefusePictures(kFlock));
+    EXPECT_EQ(2u, count(L" 您设置不接收此群图片。"));
+    EXPECT_FALSE(m_pChat->m_left.m_richChat.m_bAllowImage);
 }
 
 TEST_F(FlockWindowCommands, OfflineCommandsOnlyTellTheUser)

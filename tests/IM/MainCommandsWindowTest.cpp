@@ -12,6 +12,8 @@
 #include "IM/Main/CreateFlockWayTips.h"
 #include "IM/Main/IMFriendDlg.h"
 #include "IM/Main/IMMainDlg.h"
+#include "IM/Main/FriendDialogIds.h"
+#include "IM/Main/ModifyRemarkDlg.h"
 #include "IM/Setting/BaseInfoSettingDlg.h"
 #include "IM/Setting/SettingDlg.h"
 #include "IM/Setting/SettingIds.h"
@@ -161,6 +163,26 @@ TEST_F(MainCommandsTest, RecentTreeOrdersByTimeAndByPresence)
     EXPECT_EQ(L"阿明", TopTexts(tree).front());
     ShowPage(2);
     EXPECT_TRUE(MatchesReference(CaptureWindow(tree.GetSafeHwnd()), L"MainCommands_latest", {8, 40}));
+}
+
+// OK in the remark dialog renames the friend in the recent tab as in his
+// friend tree.
+TEST_F(MainCommandsTest, ARemarkSavedRenamesTheFriendInTheRecentTab)
+{
+    AddUser(1, 1001, L"阿明", 6);
+    ASSERT_TRUE(Relation().AddToLatest(1, 1001));
+    ASSERT_NE(nullptr, OpenMainWindow());
+    Latest().UpdateTree();
+    ASSERT_EQ((std::vector<std::wstring>{L"阿明"}), TopTexts(Latest()));
+    CModifyRemarkDlg::CreateSingleDlg();
+    CModifyRemarkDlg* pDlg = CModifyRemarkDlg::GetSingleDlg();
+    ASSERT_NE(nullptr, pDlg);
+    pDlg->PopRemarkDlg(1001);
+    pDlg->SetText(IDC_REMARK_NAME, L"老同学");
+    pDlg->SendMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_EQ(nullptr, CModifyRemarkDlg::GetSingleDlg());
+    EXPECT_EQ((std::vector<std::wstring>{L"老同学"}), TopTexts(Latest()));
 }
 
 TEST_F(MainCommandsTest, OpeningABlackListedContactIsRefused)

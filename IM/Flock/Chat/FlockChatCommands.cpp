@@ -281,7 +281,7 @@ void CFlockChatMainDlg::OnRefusePictures()
 {
     if (!WY_CHECK(FindFlock(m_dwFlockID), "pFlock"))
         return;
-    ShowRefusePictures(CFlockCmdHelper::ToggleRefusePictures(m_dwFlockID));
+    CFlockCmdHelper::ToggleRefusePictures(m_dwFlockID);
 }
 
 // -- the member commands -----------------------------------------------------------------------------

@@ -47,6 +47,8 @@ const int kIconNotice = 2055;
 const int kIconAdmin = IDI_FLOCK_ADMIN_LINE;
 const int kIconCreator = IDI_FLOCK_CREATOR_LINE;
 const int kHeadIndent = 100;
+// A message's body stands further in than its sender's line.
+const int kBodyIndent = 325;
 const COLORREF kOwnColour = RGB(0, 128, 0);
 const COLORREF kMemberColour = RGB(0, 0, 255);
 const COLORREF kManagerColour = RGB(0, 114, 193);
@@ -410,7 +412,7 @@ void CFlockChatMainDlg::ShowOwn(const std::wstring& chatText, const stIMDateTime
         view.BeginSysMsg(nIcon);
     view.BeginInsertMsg();
     ShowSenderLine(pSelf->m_id, ChatClockText(now), false);
-    view.AddMsgUBB(chatText, nullptr, kHeadIndent);
+    view.AddMsgUBB(chatText, nullptr, kBodyIndent);
     view.InsertNewLine();
     view.EndInsertMsg(1);
 }
@@ -492,7 +494,7 @@ void CFlockChatMainDlg::RecvChatMessage(const stChatMessage& msg)
             ShowGlimmer(glimmer);
     } else {
         CWYIMShowRichEdit::WaitImageList waiting;
-        view.AddMsgUBB(body, &waiting, kHeadIndent);
+        view.AddMsgUBB(body, &waiting, kBodyIndent);
         m_sendStrategy.SetOwnerWindow(m_hWnd);
         CImageSendFacade::EnsureTempFileManagers();
         for (const CWYIMShowRichEdit::stWaitImageInfo& picture : waiting)

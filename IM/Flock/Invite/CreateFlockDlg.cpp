@@ -1,9 +1,11 @@
 #include "IM/Flock/Invite/CreateFlockDlg.h"
 
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIMessages.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/Notice/WebHelper.h"
+#include "IM/Skin/AppResources.h"
 #include "IM/Skin/ClassifyCombo.h"
 #include "IMLib/Config/SysParameter.h"
 #include "IMLib/DataList/DataList.h"
@@ -28,6 +30,9 @@ const wchar_t kTitle[] = L"创建群";
 const wchar_t kCaption[] = L"Vorna提示";
 const wchar_t kAgreement[] = L"我已阅读《Vorna群使用协议》";
 const int kIconNotice = 4;
+// The flock's picture, right of the name box.
+const UINT kPicture = 143;
+const POINT kPictureAt = {390, 68};
 
 // The labels, in the order of m_labels, and where they stand.
 const struct {
@@ -148,6 +153,8 @@ void CCreateFlockDlg::LoadSkinImage()
         return;
     LoadPushButtonImages(m_btnOK);
     LoadPushButtonImages(m_btnCancel);
+    m_bmpPicture.DeleteObject();
+    m_bmpPicture.Attach(AfxLoadScreenBitmap(g_AppResources.hPixbank, MAKEINTRESOURCEW(kPicture)));
 }
 
 void CCreateFlockDlg::OnDrawClient()
@@ -162,6 +169,14 @@ void CCreateFlockDlg::OnDrawClient()
     for (CFreeUIStatic& label : m_labels)
         label.SetBackBitmap(hFrame);
     m_stcAgreement.SetBackBitmap(hFrame);
+    if (m_bmpPicture.GetSafeHandle()) {
+        CDC dcPicture;
+        dcPicture.CreateCompatibleDC(&m_MemDC);
+        CBitmap* pOld = dcPicture.SelectObject(&m_bmpPicture);
+        const SIZE size = CFreeUIHelper::GetBitmapSize(&m_bmpPicture);
+        m_MemDC.BitBlt(kPictureAt.x, kPictureAt.y, size.cx, size.cy, &dcPicture, 0, 0, SRCCOPY);
+        dcPicture.SelectObject(pOld);
+    }
     CSkinDialog::OnDrawClient();
 }
 

@@ -68,4 +68,6 @@ private:
 
     static CCreateFlockDlg* s_pDlg;
     CCommonDlgEntry m_liveEntry{this};
+    // The flock's picture beside the name.
+    CBitmap m_bmpPicture;
 };

@@ -27,6 +27,7 @@ END_MESSAGE_MAP()
 
 namespace {
 const wchar_t kTitle[] = L"群——邀请联系人";
+const UINT kFrameID = 1445;
 // The kind of the notice of a flock that takes nobody.
 const uint32_t kNoticeNobody = 0;
 
@@ -125,6 +126,14 @@ BOOL CInviteFriendToFlockDlg::OnInitDialog()
     m_chooser.CreateTree(*this, CRect(12, 67, 206, 420), IDC_INVITE_TREE, HeadList());
 
     m_list.CreateIn(*this, CRect(312, 67, 504, 420), IDC_INVITE_LIST, HeadList());
+    // A one-pixel frame just outside each, under it.
+    const CRect kFramed[2] = {CRect(12, 67, 206, 420), CRect(312, 67, 504, 420)};
+    for (int i = 0; i < 2; ++i) {
+        CRect rc = kFramed[i];
+        rc.InflateRect(1, 1);
+        if (m_frames[i].Create(L"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, rc, this, kFrameID + i))
+            ::SetWindowPos(m_frames[i].m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    }
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
 }

@@ -11,6 +11,7 @@
 #include "FreeUI/FreeCombobox.h"
 #include "FreeUI/FreeUIButton.h"
 #include "FreeUI/FreeUIStatic.h"
+#include "FreeUI/SkinGroupBox.h"
 #include "FreeUI/SingleDialogTL.h"
 #include "IM/ChatBase/ContactChooser.h"
 #include "IM/Flock/FlockDialogIds.h"
@@ -70,6 +71,8 @@ public:
     CFreeUIStatic m_stcSource;
     std::vector<CContactChooser::stSource>& m_sources = m_chooser.m_sources;
     CFreeUIButton m_btnInvite;
+    // Round the tree and the list.
+    CSkinGroupBox m_frames[2];
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -3,7 +3,6 @@
 #include "IM/MsgBox/QuestionQueue.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
-#include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Admin/ChannelAdminIds.h"
 #include "IM/VoiceChannel/Admin/ChannelPasswordCmds.h"
 #include "IMLib/Config/SysParameter.h"
@@ -15,7 +14,6 @@
 #include <utility>
 
 namespace {
-const UINT kKeyboardIcon = 739;
 const int kButtonGap = 15;
 
 void Wipe(std::wstring& text)
@@ -54,8 +52,8 @@ void CEnterChannelInputPsdDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CEnterChannelInputPsdDlg::OnInitDialog()
 {
     CChannelPromptDlg::OnInitDialog();
+    // An ordinary masked edit: its soft-keyboard button stays off.
     m_edtPassword.UseDefaultImages();
-    m_edtPassword.SetKeyboardIcon(g_AppResources.hPixbank, kKeyboardIcon);
     m_edtPassword.SetLimitText(kPasswordChars);
     m_edtPassword.AdjustEditRect();
     PlaceWindow(L"输入频道密码", kWidth, kHeight);

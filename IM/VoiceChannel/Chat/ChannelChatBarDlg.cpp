@@ -372,6 +372,7 @@ void CChannelChatBarDlg::OnDestroy()
     if (m_bHintPending)
         StopTimer(TIMER_SPEAK_HINT);
     StopTimer(TIMER_WHISPER_BLINK);
+    StopTimer(TIMER_HINT_FOLLOW);
     if (m_diceBar.GetSafeHwnd())
         m_diceBar.m_bmpBack.Detach();
     if (m_hDiceIcon) {
@@ -520,11 +521,33 @@ void CChannelChatBarDlg::ShowSpeakHint()
             m_hint.Create(CBubbleTipsDlg::IDD, this);
         m_hint.SetWindowText(L"当前为按键说话模式，说话需按下此键。");
         m_hint.ShowBubbleTips(&m_btnSpeak, false);
+        m_btnSpeak.GetWindowRect(&m_rcHintTarget);
+        ArmTimer(TIMER_HINT_FOLLOW, kHintFollowMs);
     }
     if (m_bHintPending) {
         m_bHintPending = false;
         StopTimer(TIMER_SPEAK_HINT);
     }
+}
+
+void CChannelChatBarDlg::FollowSpeakHint()
+{
+    if (!m_hint.GetSafeHwnd() || !m_hint.IsWindowVisible()) {
+        StopTimer(TIMER_HINT_FOLLOW);
+        return;
+    }
+    CWnd* pTop = GetTopLevelParent();
+    if (!m_btnSpeak.IsWindowVisible() || (pTop && pTop->IsIconic())) {
+        m_hint.ShowWindow(SW_HIDE);
+        StopTimer(TIMER_HINT_FOLLOW);
+        return;
+    }
+    CRect rc;
+    m_btnSpeak.GetWindowRect(&rc);
+    if (rc == m_rcHintTarget)
+        return;
+    m_rcHintTarget = rc;
+    m_hint.ShowBubbleTips(&m_btnSpeak, false);
 }
 
 // -- whisper button ------------------------------------------------------------------------
@@ -776,6 +799,10 @@ void CChannelChatBarDlg::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent == TIMER_SPEAK_HINT) {
         ShowSpeakHint();
+        return;
+    }
+    if (nIDEvent == TIMER_HINT_FOLLOW) {
+        FollowSpeakHint();
         return;
     }
     if (nIDEvent == TIMER_WHISPER_BLINK) {

@@ -62,10 +62,12 @@ public:
 class CChannelChatBarDlg : public CDialog, public CSchemeTaker {
 public:
     enum { IDD = IDD_CHANNEL_CHAT_BAR };
-    enum : UINT_PTR { TIMER_SPEAK_HINT = 1, TIMER_WHISPER_BLINK = 2 };
+    enum : UINT_PTR { TIMER_SPEAK_HINT = 1, TIMER_WHISPER_BLINK = 2, TIMER_HINT_FOLLOW = 3 };
     enum { SPEAK_FREE = 0, SPEAK_HOT_KEY = 1, SPEAK_MOUSE = 2 };
     static constexpr UINT kSpeakHintMs = 200;
     static constexpr UINT kBlinkMs = 400;
+    // How often the speak hint looks where its button went.
+    static constexpr UINT kHintFollowMs = 100;
     static constexpr UINT WM_OPEN_FONT_BAR = WM_USER + 10;
     static constexpr UINT WM_OPEN_FACES = WM_USER + 11;
     static constexpr UINT WM_TOGGLE_WHISPER = WM_USER + 377;
@@ -107,6 +109,9 @@ public:
     CFreeToolBar& DiceBar() { return m_diceBar; }
     int SpeakWidth() const { return m_nSpeakWidth; }
     bool IsBlinking() const { return m_bBlinking; }
+    // The push-to-talk balloon over the speak button; it goes with the
+    // button when the window moves and hides when the button does.
+    CBubbleTipsDlg& SpeakHint() { return m_hint; }
     bool IsRollDiceEnabled() const { return m_bDiceEnabled; }
     // The menus as the buttons open them.
     void OpenBlockMenu();
@@ -145,6 +150,7 @@ private:
     void OnBlockCommand(UINT nID);
     void OnDiceRights();
     void ShowSpeakHint();
+    void FollowSpeakHint();
     const wchar_t* ToolText(HWND hTool);
     bool ArmTimer(UINT_PTR nID, UINT nMs);
     void StopTimer(UINT_PTR nID);
@@ -168,6 +174,7 @@ private:
     std::unique_ptr<CSpeakSetDlg> m_pSpeakSet;
     int m_nSpeakWidth = 0;
     bool m_bHintPending = false;
+    CRect m_rcHintTarget;
     bool m_bScreenLocked = false;
     bool m_bBlinkPhase = false;
     bool m_bBlinking = false;

@@ -57,13 +57,17 @@ void CChannelSpeakChoice::Load(const stVoiceChannelSysSet& set, const stVoiceCha
     m_level.SetPos(extra.byVoiceLevel);
 }
 
+// The labels between the radio buttons open groups of their own, so the
+// system unchecks no sibling across them: the press checks its button alone.
 bool CChannelSpeakChoice::OnRadio(UINT nID)
 {
     for (int i = 0; i < 3; ++i) {
-        if (static_cast<UINT>(m_radios[i].GetDlgCtrlID()) == nID) {
-            EnableFor(static_cast<EMode>(i));
-            return true;
-        }
+        if (static_cast<UINT>(m_radios[i].GetDlgCtrlID()) != nID)
+            continue;
+        for (int j = 0; j < 3; ++j)
+            m_radios[j].SetCheck(j == i ? BST_CHECKED : BST_UNCHECKED);
+        EnableFor(static_cast<EMode>(i));
+        return true;
     }
     return false;
 }

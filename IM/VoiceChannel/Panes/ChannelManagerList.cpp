@@ -119,7 +119,9 @@ void CChannelManagerList::ReLoadMangerList()
     auto addManagers = [&](const SubChannel& record) {
         for (const auto& entry : record.managers) {
             const stChannelMaster& master = entry.second;
-            if (pModel->m_staffKinds.count(master.dwUserID))
+            // The power list's records of plain members and guests are no
+            // managers.
+            if (pModel->m_staffKinds.count(master.dwUserID) || master.byPower < POWER_OWNER || master.byPower > POWER_HALL_MANAGER)
                 continue;
             const ChannelMember* pMember = pModel->FindMember(master.dwUserID);
             AddRow(appAnsiToWide(MasterName(master), CP_OEMCP) + L"(" + std::to_wstring(master.dwUserID) + L")",

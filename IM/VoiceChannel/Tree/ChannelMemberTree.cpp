@@ -646,9 +646,11 @@ void CChannelMemberTree::SortAllItems()
 void CChannelMemberTree::ResortParent(wyCommonTreeCtrlItem* hItem)
 {
     wyCommonTreeCtrlItem* hParent = hItem ? hItem->m_hParent : nullptr;
-    if (!hParent || hParent == m_hRoot)
+    if (!hParent)
         return;
-    SortChildItems(hParent);
+    // The hall has no siblings to sort among, but its text may have changed.
+    if (hParent != m_hRoot)
+        SortChildItems(hParent);
     Refresh();
 }
 

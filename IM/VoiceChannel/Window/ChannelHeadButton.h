@@ -11,6 +11,7 @@ public:
     enum : UINT { IDC_HEAD = 1464 };
     // The head's corner; the title and the tool bar start right of it.
     static const int kRight = 54;
+    static const int kBottom = 53;
     static const COLORREF kFrameColour = RGB(208, 231, 254);
 
     // The channel tip beside a head at that screen rectangle: 265 x 145,

@@ -65,3 +65,22 @@ BOOL CChannelToolBar::CreateIn(CWnd* pParent, const CRect& rc)
     LoadArrowIcons(g_AppResources.hPixbank);
     return TRUE;
 }
+
+void CChannelToolBar::ShowTexts(bool bShow)
+{
+    for (const stToolButton& button : kButtons) {
+        TBBUTTONINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.dwMask = TBIF_STYLE;
+        info.fsStyle = static_cast<BYTE>(BTNS_AUTOSIZE | button.byStyle | (bShow ? BTNS_SHOWTEXT : 0));
+        SetButtonInfo(static_cast<int>(button.nCommand), &info);
+    }
+    Invalidate();
+}
+
+int CChannelToolBar::ButtonsRight()
+{
+    CRect rc;
+    const int nCount = GetButtonCount();
+    return nCount > 0 && GetItemRect(nCount - 1, &rc) ? rc.right : 0;
+}

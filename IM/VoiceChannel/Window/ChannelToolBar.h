@@ -23,6 +23,11 @@ public:
     static CRect PlaceIn(CSize window, int nLeft, int nTop, int nRight, int nHeight);
 
     BOOL CreateIn(CWnd* pParent, const CRect& rc);
+    // With the texts off the buttons show their icons only (their names in
+    // their tips), as narrow as they can be.
+    void ShowTexts(bool bShow);
+    // Where the last button ends, in the bar's client coordinates.
+    int ButtonsRight();
 
 private:
     CImageList m_images;

@@ -55,8 +55,13 @@ const UINT kSendLook[3] = {479, 480, 481};
 const UINT kSendKeyLook[3] = {255, 256, 254};
 const int kSendToSendKey = 2;
 const int kSendKeyToEdge = 8;
-// The foot row's buttons stand this far above its line.
+// The compact view's tool bar row keeps this far from the window's sides.
+const int kCompactToolBarX = 4;
+const int kToolBarHeight = 28;
+// The foot row's buttons stand this far above its line, and at least
+// this far below the panes.
 const int kFootButtonRise = 5;
+const int kFootGap = 2;
 
 int SkinPos(const wchar_t* pszKey, int nDefault)
 {
@@ -75,6 +80,17 @@ int RightOfHead(int x)
 void SetLook(CFreeUIButton& button, const UINT (&ids)[3])
 {
     button.SetImageID(g_AppResources.hVeneer, ids[0], ids[1], ids[2], ids[0], TRUE);
+}
+
+// The main window's channel line names the channel the user sits in.
+void ShowChannelInMainWindow()
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    if (!pModel)
+        return;
+    const std::wstring name =
+        appAnsiToWide(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
+    GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
 }
 
 using im_context::Net;
@@ -209,7 +225,31 @@ void CVoiceChannelChatMainWnd::SetRoomName()
     CFont* pOld = dc.SelectObject(&m_fontTitle);
     const CSize text = dc.GetTextExtent(title.c_str(), static_cast<int>(title.size()));
     dc.SelectObject(pOld);
-    m_btnTitle.MoveToRect(nullptr, RightOfHead(SkinPos(L"TitleX", kTitleX)), SkinPos(L"TitleY", kTitleY), text.cx, text.cy + 5);
+    const int x = RightOfHead(SkinPos(L"TitleX", kTitleX));
+    int nWidth = text.cx;
+    if (m_bCompact && m_btnMin.GetSafeHwnd()) {
+        CRect rcMin;
+        m_btnMin.GetWindowRect(&rcMin);
+        ScreenToClient(&rcMin);
+        nWidth = std::max(0, std::min(nWidth, static_cast<int>(rcMin.left) - kButtonGap - x));
+    }
+    m_btnTitle.MoveToRect(nullptr, x, SkinPos(L"TitleY", kTitleY), nWidth, text.cy + 5);
+    // The narrow window keeps the title only where no button of its row
+    // stands over it.
+    bool bShow = true;
+    if (m_bCompact) {
+        CRect rcTitle;
+        m_btnTitle.GetWindowRect(&rcTitle);
+        for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnDice),
+                              static_cast<CWnd*>(&m_btnView)}) {
+            CRect rcButton, overlap;
+            if (pButton->GetSafeHwnd() && pButton->IsWindowVisible()) {
+                pButton->GetWindowRect(&rcButton);
+                bShow = bShow && !overlap.IntersectRect(&rcTitle, &rcButton);
+            }
+        }
+    }
+    m_btnTitle.ShowWindow(bShow ? SW_SHOW : SW_HIDE);
 }
 
 // The exit, menu and view buttons stand at the right of the row below the
@@ -244,10 +284,16 @@ void CVoiceChannelChatMainWnd::OnSize(UINT nType, int cx, int cy)
     CSkinDialog::OnSize(nType, cx, cy);
     RememberViewRect();
     LayoutButtons();
+    PlaceToolBar();
     LayoutPanes();
-    LayoutSendButtons(CSize(cx, cy));
-    m_status.LayOut(CSize(cx, cy), SkinPos(L"LiveOrderToRight", kLiveOrderToRight), SkinPos(L"LiveOrderY", kLiveOrderY),
-                    SendButtonsLeft(cx));
+    // The size the message names may not be the client's: under Wine a
+    // maximised window is told its outer size, growing each time.
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    const CSize client = rcClient.Size();
+    const int nUp = FootRowUp(client.cy);
+    LayoutSendButtons(client, nUp);
+    m_status.LayOut(client, SkinPos(L"LiveOrderToRight", kLiveOrderToRight), nUp, SendButtonsLeft(client.cx));
     m_status.TakeFrameColours([this](CWnd& control) { return PlainFrameColourUnder(control); });
 }
 
@@ -261,14 +307,29 @@ void CVoiceChannelChatMainWnd::CreateSendButtons()
     SetLook(m_btnSendKey, kSendKeyLook);
 }
 
-void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client)
+// The foot row's line, counted up from the client's bottom: the skin's,
+// lowered where the send button would reach into the panes above it and
+// the room under them holds it whole.
+int CVoiceChannelChatMainWnd::FootRowUp(int cy) const
+{
+    const int nUp = SkinPos(L"LiveOrderY", kLiveOrderY);
+    if (!m_btnSend.GetSafeHwnd())
+        return nUp;
+    CRect rcSend;
+    m_btnSend.GetWindowRect(&rcSend);
+    const int nLowered = cy - (static_cast<int>(PaneBand().bottom) + kFootGap + kFootButtonRise);
+    const int nLeast = rcSend.Height() - kFootButtonRise + kFootGap;
+    return nLowered >= nLeast ? std::min(nUp, nLowered) : nUp;
+}
+
+void CVoiceChannelChatMainWnd::LayoutSendButtons(CSize client, int nUp)
 {
     if (!m_btnSendKey.GetSafeHwnd())
         return;
     CRect rcKey, rcSend;
     m_btnSendKey.GetWindowRect(&rcKey);
     m_btnSend.GetWindowRect(&rcSend);
-    const int y = client.cy - SkinPos(L"LiveOrderY", kLiveOrderY) - kFootButtonRise;
+    const int y = client.cy - nUp - kFootButtonRise;
     const int xKey = client.cx - kSendKeyToEdge - rcKey.Width();
     const UINT kMove = SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE;
     m_btnSendKey.SetWindowPos(nullptr, xKey, y, 0, 0, kMove);
@@ -298,11 +359,43 @@ int CVoiceChannelChatMainWnd::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CVoiceChannelChatMainWnd::CreateToolBar()
 {
+    m_toolBar.CreateIn(this, ClassicToolBarRect());
+}
+
+CRect CVoiceChannelChatMainWnd::ClassicToolBarRect() const
+{
     CRect rcClient;
     GetClientRect(&rcClient);
-    const CRect rc = CChannelToolBar::PlaceIn(rcClient.Size(), RightOfHead(SkinPos(L"TopToolBarX", 0)), SkinPos(L"TopToolBarY", 0),
-                                              SkinPos(L"TopToolBarW", 0), SkinPos(L"TopToolBarH", 0));
-    m_toolBar.CreateIn(this, rc);
+    return CChannelToolBar::PlaceIn(rcClient.Size(), RightOfHead(SkinPos(L"TopToolBarX", 0)), SkinPos(L"TopToolBarY", 0),
+                                    SkinPos(L"TopToolBarW", 0), SkinPos(L"TopToolBarH", 0));
+}
+
+void CVoiceChannelChatMainWnd::PlaceToolBar()
+{
+    if (!m_toolBar.GetSafeHwnd())
+        return;
+    m_toolBar.ShowTexts(true);
+    if (!m_bCompact) {
+        m_toolBar.MoveWindow(ClassicToolBarRect());
+        return;
+    }
+    CRect rcClient;
+    GetClientRect(&rcClient);
+    // Below the head and the exit, menu and view buttons.
+    int nBottom = CChannelHeadButton::kBottom;
+    for (CWnd* pButton : {static_cast<CWnd*>(&m_btnExit), static_cast<CWnd*>(&m_btnMenu), static_cast<CWnd*>(&m_btnView)}) {
+        if (!pButton->GetSafeHwnd())
+            continue;
+        CRect rcButton;
+        pButton->GetWindowRect(&rcButton);
+        ScreenToClient(&rcButton);
+        nBottom = std::max(nBottom, static_cast<int>(rcButton.bottom));
+    }
+    const int nTop = nBottom + kButtonGap;
+    const CRect rc(kCompactToolBarX, nTop, rcClient.right - kCompactToolBarX, nTop + SkinPos(L"TopToolBarH", kToolBarHeight));
+    m_toolBar.MoveWindow(rc);
+    if (m_toolBar.ButtonsRight() > rc.Width())
+        m_toolBar.ShowTexts(false);
 }
 
 // Typing goes to the input box of the right pane.
@@ -342,6 +435,13 @@ CRect CVoiceChannelChatMainWnd::PaneBand() const
         m_btnExit.GetWindowRect(&rcExit);
         ScreenToClient(&rcExit);
         nTop = std::max(nTop, static_cast<int>(rcExit.bottom) + kButtonGap);
+    }
+    // The compact view's tool bar has a row of its own above the panes.
+    if (m_bCompact && m_toolBar.GetSafeHwnd()) {
+        CRect rcBar;
+        m_toolBar.GetWindowRect(&rcBar);
+        ScreenToClient(&rcBar);
+        nTop = std::max(nTop, static_cast<int>(rcBar.bottom) + kButtonGap);
     }
     return CRect(SkinPos(L"LeftMargin", 0), nTop, rc.right - SkinPos(L"RightMargin", 0), rc.bottom - SkinPos(L"BottomMargin", 0));
 }
@@ -721,8 +821,10 @@ void CVoiceChannelChatMainWnd::AddNewUser(const ChannelMember& member)
 
 void CVoiceChannelChatMainWnd::UpdataChannelInfor(uint16_t wSubChannelID)
 {
-    if (wSubChannelID == 0)
+    if (wSubChannelID == 0) {
         SetRoomName();
+        ShowChannelInMainWindow();
+    }
     m_tree.UpdataChannelInfor(wSubChannelID);
 }
 
@@ -832,10 +934,6 @@ bool ShowVoiceChannelChatMainDlg()
         pCreated->ShowEnterWaitBox();
     if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(pWindow))
         pWnd->ShowPendingWhisperPanel();
-    if (const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton()) {
-        const std::wstring name = appAnsiToWide(
-            std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, sizeof(pModel->m_hall.szName))));
-        GetMainWindowManager().UpdateChannelLine(true, name.c_str(), pModel->GetChannelID());
-    }
+    ShowChannelInMainWindow();
     return true;
 }

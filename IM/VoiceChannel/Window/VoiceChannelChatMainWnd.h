@@ -340,9 +340,15 @@ private:
     // row show it.
     void OnMySpeakingChanged();
     void LayoutButtons();
+    // The tool bar at the skin's place beside the head; in the compact view
+    // on its own row under the head, its texts dropped when they would not
+    // fit the narrow window.
+    void PlaceToolBar();
+    CRect ClassicToolBarRect() const;
     void CreateSendButtons();
     // The send button and its arrow at the right end of the foot row.
-    void LayoutSendButtons(CSize client);
+    void LayoutSendButtons(CSize client, int nUp);
+    int FootRowUp(int cy) const;
     int SendButtonsLeft(int cx) const;
     void CreatePanes();
     void LayoutPanes();

@@ -48,9 +48,6 @@ void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
     ShowControl(&m_btnMenu, bCompact);
     ShowControl(&m_btnView, bCompact);
     ShowControl(&m_btnMax, !bCompact);
-    // The narrow window's button row leaves no room for the title link;
-    // the caption keeps the title.
-    ShowControl(&m_btnTitle, !bCompact);
     if (bCompact) {
         m_nTitleButton &= ~MaximizeButton;
         ModifyStyle(WS_MAXIMIZEBOX, 0);
@@ -83,6 +80,7 @@ void CVoiceChannelChatMainWnd::SwitchView(bool bCompact)
         }
     }
     LayoutButtons();
+    PlaceToolBar();
     LayoutPanes();
     SetRoomName();
     Invalidate();
