@@ -680,7 +680,11 @@ void CGroupUserParser::OnApplyAgreed(CRecordReader& in)
         return;
     const std::string text = FormatOemText(L"%s(%u)已经同意加入群%s<%u>。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    // The notice reads the flock it links first and each name after its
+    // length byte, as for 6/17; bare, it showed an empty box.
+    const uint8_t byField = static_cast<uint8_t>(kNameField);
     CNoticePayload payload;
-    payload.Value(cmd.dwValue).Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    payload.Value(cmd.dwFlockID).Value(byField).Field(FieldText(cmd.szUserName), kNameField);
+    payload.Value(byField).Field(FieldText(cmd.szFlockName), kNameField);
     DeliverNotice(21, text, cmd.dwUserID, payload);
 }

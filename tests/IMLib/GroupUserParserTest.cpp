@@ -290,7 +290,7 @@ std::vector<stGoldenCase> FlockCases()
          "4/0(0,0)",
          [](CParserWorld& w) {
              ExpectSysMsg(w, 21, "new(75)" + Oem(L"已经同意加入群") + "fl<500>" + Oem(L"。"), 75,
-                          U32(3) + Z(33, "new") + Z(33, "fl"));
+                          U32(kFlock) + U8(33) + Z(33, "new") + U8(33) + Z(33, "fl"));
          }},
     };
 }
