@@ -1108,3 +1108,27 @@ TEST_F(PrivateChat, AFontChosenInTheOpenWindowGoesWithTheNextMessage)
     EXPECT_EQ(kRed, shown.crTextColor) << "the echo is red";
     EXPECT_TRUE(shown.dwEffects & CFE_ITALIC);
 }
+
+// A picture wider than the record view leaves every line where it starts:
+// the view does not scroll sideways by itself.
+TEST_F(PrivateChat, AWidePictureLeavesTheFirstLineWhereItStarts)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    CWYIMShowRichEdit& view = chat.m_left.m_richChat;
+    Type(chat, L"我在打字呢");
+    ASSERT_EQ(1u, Send(chat).size());
+    PumpPending();
+    const long nFirst = static_cast<long>(Record(chat).find(L"我在打字呢"));
+    ASSERT_GE(nFirst, 0);
+    const int x = view.PosFromChar(nFirst).x;
+    ASSERT_LT(Width(view), 380) << "the picture is wider than the view";
+    g_now += 600;
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"", m_dir.File(L"wide.png"), RGB(40, 120, 200), 380));
+    Send(chat);
+    PumpPending();
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_EQ(x, view.PosFromChar(nFirst).x) << "the first line's first character keeps its place";
+}
