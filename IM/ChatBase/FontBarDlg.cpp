@@ -352,7 +352,7 @@ void CFontBarDlg::OnPaint()
     mem.SelectObject(pOld);
     for (CFreeUIButton* pButton : {&m_btnBold, &m_btnItalic, &m_btnUnderline, &m_btnColor}) {
         if (pButton->m_hWnd)
-            pButton->SetBackBitmap(static_cast<HBITMAP>(::CopyImage(m_bmpPaint.GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0)));
+            pButton->SetBackBitmap(static_cast<HBITMAP>(m_bmpPaint.GetSafeHandle()));
     }
 }
 
