@@ -42,7 +42,7 @@ protected:
     // A moving coordinate that meets the anchor's grows by one pixel.
     void EnsureRectNotEmpty() { m_frame.KeepApart(1, 1); }
     // r becomes the square of half side n around the point.
-    static void SetRectFromCenter(const CPoint& point, CRect& r, int n) { r.SetRect(point.x - n, point.y - n, point.x + n, point.y + n); }
+    static void SetRectFromCenter(const CPoint& point, CRect& r, int n) { CHandleFrame::SquareAround(point, r, n); }
     // The selection follows the pointer while it is drawn.
     void Create(const CPoint& point);
 

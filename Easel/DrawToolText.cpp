@@ -174,6 +174,8 @@ void CDrawToolText::ShowEdit()
 {
     AdjustEditRect();
     m_edit.ShowWindow(SW_SHOW);
+    // The box takes the keys at once, without a second click into it.
+    m_edit.SetFocus();
     m_nMode = MODE_SHOWN;
     m_nDrawState = DRAW_DRAWING;
 }

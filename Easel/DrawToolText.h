@@ -57,6 +57,9 @@ protected:
     // and a line in y.
     void EnsureRectNotEmpty() { m_frame.KeepApart(100, LineHeight()); }
     void CanvasToShowDC(CPoint& point) const { point.Offset(m_rcRegion.left, m_rcRegion.top); }
+    // r becomes the square of half side n around the point, as the
+    // selection's.
+    static void SetRectFromCenter(const CPoint& point, CRect& r, int n) { CHandleFrame::SquareAround(point, r, n); }
     // The box follows the pointer while it is drawn.
     void Create(const CPoint& point);
     // A click or right-click outside: the text goes into the picture, or

@@ -32,6 +32,8 @@ public:
 
     // Places the 4-by-4 handle squares on the corners and side middles of rc.
     void Adjust(const CRect& rc);
+    // r becomes the square of half side n around the point.
+    static void SquareAround(const CPoint& point, CRect& r, int n) { r.SetRect(point.x - n, point.y - n, point.x + n, point.y + n); }
     // Fills the handle squares black.
     void Draw(CDC* pDC) const;
     // The handle whose square holds the point, NONE when none does.

@@ -264,9 +264,14 @@ void CFreeUIButton::SetButtonState(int nState)
 
 void CFreeUIButton::SetBackBitmap(HBITMAP hBitmap)
 {
+    const bool bNew = m_bmpBack.GetSafeHandle() != hBitmap;
     m_bmpBack.Detach();
     if (hBitmap)
         m_bmpBack.Attach(hBitmap);
+    // A parent lends its frame anew once it was made again at a new size:
+    // a button moved before that drew on the old, freed one (black).
+    if (bNew && m_hWnd)
+        Invalidate(FALSE);
 }
 
 void CFreeUIButton::PaintNow()

@@ -1142,8 +1142,13 @@ LRESULT CFreeRichEdit::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_FREEUI_RE_SHOWSCROLLBAR:
         return OnShowScrollBar(wParam, lParam);
     case WM_FREEUI_RE_SETSCROLLPOS:
+        if (wParam == SB_HORZ && lParam && reinterpret_cast<const stREScrollRecord*>(lParam)->si.nPos != 0)
+            PostMessage(WM_FREEUI_RE_KEEPLEFT);
         if (m_bScrollUpdate)
             ApplyScrollRecord(wParam, lParam);
+        return 0;
+    case WM_FREEUI_RE_KEEPLEFT:
+        KeepLeftEdge();
         return 0;
     case WM_USER + 1304:
     case WM_FREEUI_RE_SETSCROLLRANGE:
@@ -1175,6 +1180,22 @@ LRESULT CFreeRichEdit::OnSizeMessage(WPARAM wParam, LPARAM lParam)
 // Thumb positions travel in the low word of the message: the position is
 // taken whole from the bar and given to the text services in pixels, in
 // the text services' own units when they scaled the bar's range down.
+// The host wraps and has no sideways bar: a picture wider than the view
+// made the text services scroll to its right end, cutting every line's
+// start for good.
+void CFreeRichEdit::KeepLeftEdge()
+{
+    POINT pt = {0, 0};
+    if (!m_windowlessRE.IsCreated())
+        return;
+    ToServices(EM_GETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pt));
+    if (pt.x == 0)
+        return;
+    pt.x = 0;
+    ToServices(EM_SETSCROLLPOS, 0, reinterpret_cast<LPARAM>(&pt));
+    Invalidate(TRUE);
+}
+
 LRESULT CFreeRichEdit::OnScroll(UINT message, WPARAM wParam, LPARAM lParam)
 {
     UINT nCode = LOWORD(wParam);

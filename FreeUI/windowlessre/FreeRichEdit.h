@@ -187,6 +187,7 @@ private:
     void DrawObject(HDC hdc, const stObjectPlace& place, int i, const CHARRANGE& sel, HBRUSH hFrameBrush);
     LRESULT OnSizeMessage(WPARAM wParam, LPARAM lParam);
     LRESULT OnScroll(UINT message, WPARAM wParam, LPARAM lParam);
+    void KeepLeftEdge();
     LRESULT OnMouseButton(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT OnShowScrollBar(WPARAM wParam, LPARAM lParam);
     LRESULT OnNotifyFromHost(WPARAM wParam, LPARAM lParam);

@@ -19,6 +19,9 @@
 // Text host -> control: wParam the bar, lParam a stREScrollRecord*.
 #define WM_FREEUI_RE_SETSCROLLPOS (WM_USER + 1303)
 #define WM_FREEUI_RE_SETSCROLLRANGE (WM_USER + 1305)
+// Control -> itself, posted: the text services scrolled sideways, which the
+// control never does (it wraps); the view goes back to its left edge.
+#define WM_FREEUI_RE_KEEPLEFT (WM_USER + 1322)
 // Windowless part -> control while painting: wParam the off-screen HDC,
 // lParam the RECT* update rectangle.
 #define WM_FREEUI_RE_CUSTOMPAINT (WM_USER + 1306)

@@ -272,7 +272,8 @@ bool CCatchScreen::Begin_Do()
         Release_WriteLogF("the capture's tool windows cannot be made: only its menu offers the tools\n");
     for (CCatchToolWnd* pWnd : ToolWindows())
         Hide(*pWnd);
-    m_bShowToolBar = false;
+    // The tool bar comes with the next selection; the menu hides it.
+    m_bShowToolBar = true;
     SetToggleText();
     CRect rcClient = ClientRect(m_overlay);
     m_canvas.InitCanvas(&m_overlay, rcClient, static_cast<HBITMAP>(m_bmpScreen.GetSafeHandle()));
@@ -561,6 +562,9 @@ void CCatchScreen::PlaceToolWindows()
         places[i]->bVisible = IsShown(*windows[i]);
         places[i]->size = windows[i]->ClientSize();
     }
+    // A selection just made brings the tool bar the user keeps shown.
+    const bool bBarDue = m_bShowToolBar && !tools.toolBar.bVisible && !m_catchRect.m_rect.IsRectEmpty();
+    tools.toolBar.bVisible = tools.toolBar.bVisible || bBarDue;
     PlaceCatchTools(m_catchRect.m_rect, ClientRect(m_overlay), tools);
     bool bMoved = false;
     for (int i = 0; i < 3; ++i) {
@@ -570,6 +574,8 @@ void CCatchScreen::PlaceToolWindows()
                                  SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
         bMoved = true;
     }
+    if (bBarDue)
+        m_toolBar.ShowWindow(SW_SHOWNA);
     if (!bMoved)
         return;
     // Moved without drawing, then drawn once where they are now.
@@ -611,21 +617,35 @@ HBITMAP CCatchScreen::GetCatchScreenBmp(bool bToClipboard)
     rcEdit.IntersectRect(&rcEdit, &rcClip);
     HBITMAP hResult = nullptr;
     if (!rcClip.IsRectEmpty()) {
+        // A text box still open goes into the picture as a click outside it
+        // would put it (the selection's corner is never inside it): its
+        // text without the dotted frame and handles.
+        if (m_text.m_nMode == CDrawToolText::MODE_SHOWN)
+            m_canvas.OnRightButtonUp(0, rcClip.TopLeft());
+        // The canvas is drawn off the screen: the edit and the tool windows
+        // over the overlay are not part of the picture.
         CClientDC dc(&m_overlay);
-        m_canvas.Present(&dc);
+        CDC canvasDC;
+        CBitmap canvas;
+        const bool bCanvas = canvasDC.CreateCompatibleDC(&dc) && canvas.CreateCompatibleBitmap(&dc, rcClient.Width(), rcClient.Height());
+        CBitmap* pOldCanvas = bCanvas ? canvasDC.SelectObject(&canvas) : nullptr;
+        if (bCanvas)
+            m_canvas.Present(&canvasDC);
         HDC hScreenMem = ::CreateCompatibleDC(dc.GetSafeHdc());
         HGDIOBJ hOld = ::SelectObject(hScreenMem, m_bmpScreen.GetSafeHandle());
         hResult = CopyArea(hScreenMem, rcClip.left, rcClip.top, rcClip.Width(), rcClip.Height());
         ::SelectObject(hScreenMem, hOld);
         ::DeleteDC(hScreenMem);
-        if (hResult && !rcEdit.IsRectEmpty()) {
+        if (hResult && bCanvas && !rcEdit.IsRectEmpty()) {
             HDC hMem = ::CreateCompatibleDC(dc.GetSafeHdc());
             HGDIOBJ hOldResult = ::SelectObject(hMem, hResult);
             ::BitBlt(hMem, rcEdit.left - rcClip.left, rcEdit.top - rcClip.top, rcEdit.Width(), rcEdit.Height(),
-                     dc.GetSafeHdc(), rcEdit.left, rcEdit.top, SRCCOPY);
+                     canvasDC.GetSafeHdc(), rcEdit.left, rcEdit.top, SRCCOPY);
             ::SelectObject(hMem, hOldResult);
             ::DeleteDC(hMem);
         }
+        if (pOldCanvas)
+            canvasDC.SelectObject(pOldCanvas);
     }
     m_nState = nOldState;
     if (hResult && bToClipboard)

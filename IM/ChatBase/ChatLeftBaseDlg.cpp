@@ -262,11 +262,12 @@ void CChatLeftBaseDlg::ReLayOut()
                           std::max(0, H - m_nRichEditSendBottomY - nSendTop));
     int nChatBottom = nSplit;
     if (m_pFontBar && m_pFontBar->m_hWnd) {
-        m_pFontBar->ShowWindow(m_bFontBarShown ? SW_SHOWNA : SW_HIDE);
+        // Placed before it shows, so it never draws over the record view.
         if (m_bFontBarShown) {
             nChatBottom = nSplit - m_nFontBarH;
             m_pFontBar->MoveWindow(m_nFontBarX, nChatBottom, W - m_nFontBarRightX - m_nFontBarX, m_nFontBarH);
         }
+        m_pFontBar->ShowWindow(m_bFontBarShown ? SW_SHOWNA : SW_HIDE);
     }
     const int nChatRight = W - m_nRichEditChatRightX;
     m_richChat.MoveWindow(m_nRichEditChatX, m_nRichEditChatY, nChatRight - m_nRichEditChatX,
@@ -425,10 +426,13 @@ void CChatLeftBaseDlg::OnFontBar()
         m_pFontBar = std::make_unique<CFontBarDlg>(&m_richSend);
         m_pFontBar->Create(IDD_FONT_BAR, this);
     }
-    m_pFontBar->ShowWindow(SW_SHOWNA);
     m_pFontBar->LoadSkin(g_AppResources.hVeneer);
     m_bFontBarShown = !m_bFontBarShown;
     ReLayOut();
+    // What lay under the bar's new place (the view's last lines, a strip
+    // of the pane) moved up: the pane paints again whole, or their old
+    // pixels stay where the view now ends.
+    RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void CChatLeftBaseDlg::OnSwitchRightDlg()

@@ -44,7 +44,9 @@ const stButtonLook kButtons[4] = {
 };
 const UINT kOnNormal = 183, kOnHover = 184, kOnPressed = 183, kOnDisabled = 182;
 const int kButtonTop = 4;
-const int kButtonsLeft = 184;
+// The buttons follow the size list, whose width in pixels the dialog
+// units of the font give.
+const int kButtonsGap = 4;
 const DWORD kApplyMask = CFM_SIZE | CFM_COLOR | CFM_FACE | CFM_CHARSET | CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE;
 
 CFontBarDlg::ColorDialogFn& ColorDialog()
@@ -119,6 +121,9 @@ BOOL CFontBarDlg::OnInitDialog()
     }
     m_cboSize.SetCurSel(nSelect);
     m_cboFace.SelectFontName(pSetting ? pSetting->GetChatFontFace() : L"");
+    // The bar's own format starts whole, from the input and the setting:
+    // a bar made later in an open window otherwise changed only the setting.
+    ApplyFontSetting();
     CreateButtons();
     UpdateButtons();
     m_tooltip.Create(this, TTS_ALWAYSTIP);
@@ -132,7 +137,10 @@ void CFontBarDlg::CreateButtons()
 {
     HMODULE hSkin = m_hSkin ? m_hSkin : g_AppResources.hVeneer;
     CFreeUIButton* pButtons[4] = {&m_btnBold, &m_btnItalic, &m_btnUnderline, &m_btnColor};
-    int x = kButtonsLeft;
+    CRect rcSize;
+    m_cboSize.GetWindowRect(&rcSize);
+    ScreenToClient(&rcSize);
+    int x = rcSize.right + kButtonsGap;
     for (int i = 0; i < 4; ++i) {
         const SIZE size = pButtons[i]->CreateFromImage(this, kButtons[i].nID, hSkin, kButtonSize, x, kButtonTop, FALSE);
         pButtons[i]->SetIcon(g_AppResources.hPixbank, kButtons[i].nIcon, kButtons[i].nIcon);
@@ -344,7 +352,7 @@ void CFontBarDlg::OnPaint()
     mem.SelectObject(pOld);
     for (CFreeUIButton* pButton : {&m_btnBold, &m_btnItalic, &m_btnUnderline, &m_btnColor}) {
         if (pButton->m_hWnd)
-            pButton->SetBackBitmap(static_cast<HBITMAP>(::CopyImage(m_bmpPaint.GetSafeHandle(), IMAGE_BITMAP, 0, 0, 0)));
+            pButton->SetBackBitmap(static_cast<HBITMAP>(m_bmpPaint.GetSafeHandle()));
     }
 }
 

@@ -3,6 +3,7 @@
 #include "IM/ChatBase/NoteBookIds.h"
 #include "IM/Helpers/ImContext.h"
 #include "IM/MsgBox/SysMsgDlg.h"
+#include "IM/MsgBox/SysMultiSelMsgDlg.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "WySystem/StringConv.h"
 
@@ -193,14 +194,14 @@ bool CNoteBook::AskBeforeClose(bool bAskOffline)
 {
     if (!IsSaveEnabled() || (!bAskOffline && im_context::IsOffline()))
         return true;
-    switch (SysMsgBox(L"是否保存至服务器？", this, 4, kCaption, CSysMsgDlg::BUTTONS_YES_NO)) {
-    case IDOK:
+    switch (ShowTwoChoiceBox(L"是否保存至服务器？", L"是", L"否", this, kCaption)) {
+    case CSysMultiSelMsgDlg::IDFIRSTCHOICE:
         Save();
         return true;
-    case IDCANCEL:
+    case CSysMultiSelMsgDlg::IDSECONDCHOICE:
         return true;
     default:
-        // The box's own close button keeps the notebook open.
+        // Cancel, Esc and the box's own close button keep the notebook open.
         return false;
     }
 }

@@ -50,7 +50,8 @@ UINT GridResource(int nKind, int32_t nFace)
 }
 
 // The built-in face's name: its texts from the second character up to the
-// next "/", at most 40 characters.
+// next "/", at most 40 characters, without the line feed that joins the
+// name to its shortcut (the caption's font has no glyph for it).
 std::wstring BuiltInName(int32_t nFace)
 {
     const CAnimationFaceHelp* pTable = CAnimationFaceHelp::GetSingleton();
@@ -61,7 +62,10 @@ std::wstring BuiltInName(int32_t nFace)
     const size_t nSlash = text.size() > 1 ? text.find(L'/', 1) : std::wstring::npos;
     if (nSlash == std::wstring::npos)
         return L"";
-    return text.substr(1, std::min<size_t>(nSlash - 1, 40));
+    std::wstring name = text.substr(1, std::min<size_t>(nSlash - 1, 40));
+    if (!name.empty() && name.back() == L'\n')
+        name.pop_back();
+    return name;
 }
 
 CSize PictureSize(IWyImageObject* pImage)

@@ -420,6 +420,10 @@ BOOL CShowFaceDlg::LoadPageFaces()
             bDone = LoadCustomCells(std::max(0, m_nSysCount - nStart), std::max(0, nStart - m_nSysCount), nEnd - nStart, 0);
     }
     if (bDone) {
+        // The hovered cell holds another face now: the next move over it
+        // previews that one.
+        if (m_nHoverCell >= 0)
+            HoverOff();
         UpdatePageText();
         InvalidateRect(CRect(GRID_LEFT, GRID_TOP, m_nWidth + 4, m_nHeight - 21), FALSE);
     }
@@ -564,7 +568,14 @@ void CShowFaceDlg::OnTimer(UINT_PTR nIDEvent)
     ::GetCursorPos(&pt);
     CRect rcWindow;
     GetWindowRect(&rcWindow);
-    if (rcWindow.PtInRect(pt) || (!m_bHover && !m_previewFrame.IsWindowVisible() && !m_tip.IsWindowVisible()))
+    if (!m_bHover && !m_previewFrame.IsWindowVisible() && !m_tip.IsWindowVisible())
+        return;
+    // The tabs and the word buttons are windows of their own: a cursor that
+    // went onto them from the grid ends the hover here too.
+    CPoint ptClient = pt;
+    ScreenToClient(&ptClient);
+    bool bHolds = false;
+    if (rcWindow.PtInRect(pt) && HitTest(ptClient, &bHolds) >= 0)
         return;
     const int nOld = m_nHoverCell;
     HoverOff();

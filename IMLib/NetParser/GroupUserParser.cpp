@@ -595,17 +595,17 @@ void CGroupUserParser::OnInvite(CRecordReader& in)
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (pFlock && pFlock->HasUser(cmd.dwUserID))
         return;
-    // The notices read each name after its length byte, as they read the
-    // names of 6/17 and 6/53.
+    // Both name fields are counted already (a length byte, then the name):
+    // the notices read them as they come.
     const uint8_t byField = sizeof(cmd.byName);
     CNoticePayload payload;
     payload.Value(cmd.dwFlockID);
     if (cmd.byKind == 1) {
         payload.Value(cmd.dwValue).Value(cmd.byValue).Value(static_cast<uint8_t>(cmd.byAnswer == 2 ? 1 : 0));
-        payload.Value(byField).Bytes(cmd.byName, byField).Value(byField).Bytes(cmd.byFlockName, byField);
+        payload.Bytes(cmd.byName, byField).Bytes(cmd.byFlockName, byField);
         DeliverNotice(14, FieldText(cmd.szText), cmd.dwUserID, payload);
     } else if (cmd.byKind == 2) {
-        payload.Value(cmd.byAnswer).Value(byField).Bytes(cmd.byName, byField).Value(byField).Bytes(cmd.byFlockName, byField);
+        payload.Value(cmd.byAnswer).Bytes(cmd.byName, byField).Bytes(cmd.byFlockName, byField);
         DeliverNotice(12, std::string(), cmd.dwUserID, payload);
     }
 }
@@ -680,7 +680,11 @@ void CGroupUserParser::OnApplyAgreed(CRecordReader& in)
         return;
     const std::string text = FormatOemText(L"%s(%u)已经同意加入群%s<%u>。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
+    // The notice reads the flock it links first and each name after its
+    // length byte, as for 6/17; bare, it showed an empty box.
+    const uint8_t byField = static_cast<uint8_t>(kNameField);
     CNoticePayload payload;
-    payload.Value(cmd.dwValue).Bytes(cmd.szUserName, sizeof(cmd.szUserName)).Bytes(cmd.szFlockName, sizeof(cmd.szFlockName));
+    payload.Value(cmd.dwFlockID).Value(byField).Field(FieldText(cmd.szUserName), kNameField);
+    payload.Value(byField).Field(FieldText(cmd.szFlockName), kNameField);
     DeliverNotice(21, text, cmd.dwUserID, payload);
 }

@@ -133,3 +133,9 @@ private:
     AFX_TEMP_MAPS& m_temps;
     size_t m_nMark;
 };
+
+// Every tooltip of the calling thread is told the pointer left its tools:
+// one shown goes, and one waiting for its delay (the pointer came onto a
+// tool and clicked it at once) does not show over the menu or the window
+// the click opened. The next move onto a tool starts its wait again.
+void AfxDropWaitingTips();

@@ -72,7 +72,10 @@ BOOL CDialog::Create(LPCWSTR lpszTemplateName, CWnd* pParentWnd)
         return FALSE;
     if (!pParentWnd)
         pParentWnd = AfxGetMainWnd();
-    return CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
+    const BOOL bMade = CreateDlgIndirect(lpTemplate, pParentWnd, hInst);
+    if (bMade && !(GetStyle() & WS_CHILD))
+        AfxDropWaitingTips();
+    return bMade;
 }
 
 BOOL CDialog::Create(UINT nIDTemplate, CWnd* pParentWnd)
@@ -120,6 +123,7 @@ INT_PTR CDialog::DoModal()
         bEnableParent = TRUE;
     }
 
+    AfxDropWaitingTips();
     m_nModalResult = -1;
     m_nFlags |= WF_CONTINUEMODAL;
     if (CreateDlgIndirect(lpTemplate, CWnd::FromHandle(hWndParent), hInst)) {

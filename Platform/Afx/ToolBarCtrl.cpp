@@ -1,5 +1,6 @@
 #include "Platform/Afx/ToolBarCtrl.h"
 
+#include "Platform/Afx/AfxState.h"
 #include "Platform/Afx/CommonControls.h"
 
 IMPLEMENT_DYNAMIC(CToolBarCtrl, CWnd)
@@ -125,4 +126,29 @@ BOOL CToolTipCtrl::GetToolInfo(TOOLINFOW& toolInfo, CWnd* pWnd, UINT_PTR nIDTool
 {
     FillInToolInfo(toolInfo, pWnd, nIDTool);
     return static_cast<BOOL>(SendMessage(TTM_GETTOOLINFOW, 0, reinterpret_cast<LPARAM>(&toolInfo)));
+}
+
+namespace {
+
+BOOL CALLBACK DropWaitingTip(HWND hWnd, LPARAM)
+{
+    wchar_t szClass[32] = {};
+    if (!::GetClassNameW(hWnd, szClass, 32) || ::lstrcmpiW(szClass, TOOLTIPS_CLASSW) != 0)
+        return TRUE;
+    // A move over the tooltip itself, which is no tool of its own.
+    MSG msg = {};
+    msg.hwnd = hWnd;
+    msg.message = WM_MOUSEMOVE;
+    msg.lParam = MAKELPARAM(0, 0);
+    msg.time = ::GetMessageTime();
+    ::GetCursorPos(&msg.pt);
+    ::SendMessageW(hWnd, TTM_RELAYEVENT, 0, reinterpret_cast<LPARAM>(&msg));
+    return TRUE;
+}
+
+} // namespace
+
+void AfxDropWaitingTips()
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), DropWaitingTip, 0);
 }

@@ -84,7 +84,8 @@ def fold_button(up, state):
     button, so the down arrow's picture runs on, transparent, past the
     link line below the mark."""
     s = FOLD_SIZE
-    c = Canvas(s, s if up else FOLDED_H, skins.KEY)
+    # Drawn clear, then keyed: smoothed strokes on the key would fringe.
+    c = Canvas(s, s if up else FOLDED_H, (0, 0, 0), 0)
     if state != 'normal':
         c.paste(fontbar.button_look('hover' if state == 'hover' else 'on', (s, s)), 0, 0)
     ink = T.accent if state == 'normal' else T.border
@@ -92,7 +93,7 @@ def fold_button(up, state):
     tip, base = (mid - 3, mid + 2) if up else (mid + 3, mid - 2)
     c.line(mid - 4.5, base, mid, tip, 1.8, ink)
     c.line(mid, tip, mid + 4.5, base, 1.8, ink)
-    return c
+    return c.keyed(skins.KEY)
 
 
 def loudspeaker_icon():

@@ -151,20 +151,22 @@ def menu_highlight(piece):
     return c
 
 
+# The slider draws its channel pieces as they are, without a key (only the
+# thumb has one): every pixel is opaque, the band's edge rows a lighter
+# shade of it.
 def slider_channel(piece, filled):
     h = 6
     colour = ACCENT if filled else (204, 216, 228)
-    c = Canvas(3, h, (0, 0, 0), 0)
+    c = Canvas(3, h, mix(colour, (255, 255, 255), 0.6))
     c.rect(0, 1, 3, h - 1, colour)
-    if piece == 'left':
-        c.set(0, 1, KEY, 0)
-    return c.keyed(KEY)
+    return c
 
 
 def slider_single():
-    c = Canvas(100, 6, (0, 0, 0), 0)
-    c.round_rect(0, 1, 100, 5, 2, (204, 216, 228))
-    return c.keyed(KEY)
+    colour = (204, 216, 228)
+    c = Canvas(100, 6, mix(colour, (255, 255, 255), 0.6))
+    c.rect(0, 1, 100, 5, colour)
+    return c
 
 
 def slider_thumb(state):

@@ -77,13 +77,15 @@ def vorna_entries(Entry):
 
 
 def go_button(state):
-    """A round button with an arrow, on the key colour."""
+    """A round button with an arrow, on the key colour. Drawn on a clear
+    canvas first: a circle smoothed onto the key itself leaves a fringe of
+    half-key pixels that the key does not take away."""
     fill = {'normal': (58, 150, 220), 'hover': (84, 172, 236), 'down': (40, 118, 186)}[state]
-    c = Canvas(20, 20, skins.KEY)
+    c = Canvas(20, 20, (0, 0, 0), 0)
     c.circle(10, 10, 8.5, fill)
     c.line(5.5, 10, 13, 10, 1.8, (255, 255, 255))
     c.polygon([(15, 10), (10.5, 5.5), (10.5, 14.5)], (255, 255, 255))
-    return c
+    return c.keyed(skins.KEY)
 
 
 def veneer_entries(Entry):

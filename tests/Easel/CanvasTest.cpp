@@ -290,17 +290,25 @@ TEST_F(CanvasTest, CursorComesFromTheToolInCanvasCoordinates)
     EXPECT_FALSE(m_canvas.OnSetCursor(CPoint(5, 5)));
 }
 
-// The selection's exported helper: the square of half side n around a point.
-TEST(DrawToolCatchRect, SetRectFromCenterMakesTheSquareAroundThePoint)
+// The selection's and the text tool's exported helper: the square of half
+// side n around a point.
+template <class Tool>
+void ExpectSquareAroundThePoint()
 {
-    struct CExposed : CDrawToolCatchRect {
-        using CDrawToolCatchRect::SetRectFromCenter;
+    struct CExposed : Tool {
+        using Tool::SetRectFromCenter;
     };
     CRect r(1, 2, 3, 4);
     CExposed::SetRectFromCenter(CPoint(10, 20), r, 3);
     EXPECT_EQ(CRect(7, 17, 13, 23), r);
     CExposed::SetRectFromCenter(CPoint(-5, 0), r, 0);
     EXPECT_EQ(CRect(-5, 0, -5, 0), r);
+}
+
+TEST(DrawToolCatchRect, SetRectFromCenterMakesTheSquareAroundThePoint)
+{
+    ExpectSquareAroundThePoint<CDrawToolCatchRect>();
+    ExpectSquareAroundThePoint<CDrawToolText>();
 }
 
 } // namespace

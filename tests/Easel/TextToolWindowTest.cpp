@@ -157,9 +157,12 @@ TEST_F(TextToolWindowTest, CommittedTextIsInThePictureWithoutTheFrame)
 {
     const std::wstring text = L"宋体 Vorna 截图";
     Drag(CPoint(30, 40), CPoint(230, 90));
+    EXPECT_EQ(m_hEdit, ::GetFocus()) << "the new box takes the keys at once";
     Type(text);
     EXPECT_EQ(EditText(), text);
     m_window.UpdateWindow();
+    // The blinking caret is no part of the picture compared.
+    ::HideCaret(m_hEdit);
     ::RedrawWindow(m_hEdit, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
     EXPECT_TRUE(MatchesReference(CaptureWindow(m_window), L"TextTyping"));
     Paint();

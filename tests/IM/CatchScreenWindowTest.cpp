@@ -365,41 +365,48 @@ TEST(CatchScreenRules, InformationBoxFlipsAtTheRightAndBottomEdges)
         EXPECT_EQ(c.rc, CCatchScreenDlg::PlaceInfoBox(c.pt, box, client)) << c.pt.x << "," << c.pt.y;
 }
 
-TEST_F(CatchScreenWindow, ToolWindowsShowOnlyWhenAskedAndFollowTheSelection)
+TEST_F(CatchScreenWindow, TheToolBarComesWithTheSelectionAndTheToolWindowsFollowIt)
 {
     Start();
-    Drag(CPoint(100, 80), CPoint(400, 260));
     CCatchScreen& e = *Engine();
-    EXPECT_FALSE(Shown(e.ToolBar()) || Shown(e.ColorBar()) || Shown(e.FontSizeDlg())) << "no tool window after marking";
-    EXPECT_EQ(L"显示编辑工具栏", ToggleText());
+    EXPECT_FALSE(Shown(e.ToolBar()) || Shown(e.ColorBar()) || Shown(e.FontSizeDlg())) << "nothing while selecting";
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    EXPECT_TRUE(Shown(e.ToolBar())) << "the tool bar after marking";
+    EXPECT_FALSE(Shown(e.ColorBar()) || Shown(e.FontSizeDlg()));
+    EXPECT_EQ(CPoint(100, 262), Where(e.ToolBar()));
+    EXPECT_EQ(L"隐藏编辑工具栏", ToggleText());
 
-    // A tool chosen from the menu brings the colour bar, not the tool bar.
+    // A tool chosen from the menu brings the colour bar under the tool bar.
     ::SendMessageW(e.Overlay().GetSafeHwnd(), WM_COMMAND, ID_CATCH_ADD_RECT, 0);
-    EXPECT_FALSE(Shown(e.ToolBar()));
+    EXPECT_TRUE(Shown(e.ToolBar()));
     EXPECT_TRUE(Shown(e.ColorBar()));
     EXPECT_FALSE(Shown(e.FontSizeDlg()));
-    EXPECT_EQ(CPoint(100, 262), Where(e.ColorBar()));
+    EXPECT_EQ(CPoint(100, 285), Where(e.ColorBar()));
 
     ::SendMessageW(e.Overlay().GetSafeHwnd(), WM_COMMAND, ID_CATCH_TOGGLE_TOOLBAR, 0);
+    EXPECT_EQ(L"显示编辑工具栏", ToggleText());
+    EXPECT_FALSE(Shown(e.ToolBar()));
+    EXPECT_EQ(CPoint(100, 262), Where(e.ColorBar()));
+
+    e.AddText();
+    EXPECT_FALSE(Shown(e.ToolBar())) << "hidden stays hidden";
+    EXPECT_TRUE(Shown(e.FontSizeDlg()));
+    EXPECT_EQ(CPoint(100 + e.ColorBar().ClientSize().cx, 262), Where(e.FontSizeDlg())) << "right of the colour bar";
+
+    e.ToggleEditToolBar();
     EXPECT_EQ(L"隐藏编辑工具栏", ToggleText());
     EXPECT_TRUE(Shown(e.ToolBar()));
+    EXPECT_TRUE(Shown(e.ColorBar()) && Shown(e.FontSizeDlg())) << "what was shown stays";
     EXPECT_EQ(CPoint(100, 262), Where(e.ToolBar()));
     EXPECT_EQ(CPoint(100, 285), Where(e.ColorBar()));
 
-    e.AddText();
-    EXPECT_TRUE(Shown(e.FontSizeDlg()));
-    EXPECT_EQ(CPoint(100 + e.ColorBar().ClientSize().cx, 285), Where(e.FontSizeDlg())) << "right of the colour bar";
-
-    e.ToggleEditToolBar();
-    EXPECT_EQ(L"显示编辑工具栏", ToggleText());
-    EXPECT_FALSE(Shown(e.ToolBar()));
-    EXPECT_TRUE(Shown(e.ColorBar()) && Shown(e.FontSizeDlg())) << "what was shown stays";
-    EXPECT_EQ(CPoint(100, 262), Where(e.ColorBar()));
-
-    // A new selection hides them all again.
+    // A new selection hides them all until it is marked.
     e.ReStart();
     ASSERT_TRUE(PumpUntil([] { return Engine()->GetState() == CCatchScreen::STATE_SELECTING; }));
     EXPECT_FALSE(Shown(e.ToolBar()) || Shown(e.ColorBar()) || Shown(e.FontSizeDlg()));
+    Drag(CPoint(120, 100), CPoint(300, 200));
+    EXPECT_TRUE(Shown(e.ToolBar()));
+    EXPECT_EQ(CPoint(120, 202), Where(e.ToolBar()));
     e.Exit();
     WaitEnded();
 }
@@ -453,6 +460,48 @@ TEST_F(CatchScreenWindow, ColourAndPenWidthReachTheStroke)
     int nThick = picture.CountColour(column, RGB(0, 255, 0));
     EXPECT_GE(nThick, 6) << "a stroke 7 pixels wide";
     EXPECT_LE(nThick, 8);
+}
+
+// A click opens a text box that takes the keys at once; finishing with
+// the box still open puts its text into the picture without its dotted
+// frame and handles, and without the edit over it.
+TEST_F(CatchScreenWindow, AnOpenTextBoxTakesKeysAtOnceAndLeavesNoFrameInThePicture)
+{
+    Start();
+    Drag(CPoint(100, 80), CPoint(400, 260));
+    Engine()->AddText();
+    Post(WM_LBUTTONDOWN, MK_LBUTTON, CPoint(150, 120));
+    Post(WM_LBUTTONUP, 0, CPoint(150, 120));
+    PumpPending();
+    CDrawToolText& text = Engine()->TextTool();
+    ASSERT_EQ(CDrawToolText::MODE_SHOWN, text.m_nMode);
+    HWND hEdit = ::GetDlgItem(Engine()->Overlay().GetSafeHwnd(), CDrawToolText::EDIT_ID);
+    ASSERT_TRUE(hEdit);
+    EXPECT_EQ(hEdit, ::GetFocus()) << "the box has the keys";
+    for (wchar_t ch : std::wstring(L"Hi"))
+        ::PostMessageW(::GetFocus(), WM_CHAR, ch, 1);
+    PumpPending();
+    EXPECT_EQ(2, ::GetWindowTextLengthW(hEdit));
+    Engine()->Overlay().UpdateWindow();
+    PumpPending();
+
+    Engine()->Finish();
+    WaitEnded();
+    const CPixelBuffer picture = ClipboardPicture();
+    ASSERT_EQ(300, picture.Width());
+    // The box ran from (150, 120) 100 wide and a line high: its border and
+    // the handle squares round it, in picture coordinates.
+    const CRect rcBox(50, 40, 150, 64);
+    const RECT kBorders[] = {
+        {rcBox.left - 3, rcBox.top - 3, rcBox.right + 3, rcBox.top + 1},
+        {rcBox.left - 3, rcBox.bottom - 1, rcBox.right + 3, rcBox.bottom + 3},
+        {rcBox.left - 3, rcBox.top - 3, rcBox.left + 1, rcBox.bottom + 3},
+        {rcBox.right - 1, rcBox.top - 3, rcBox.right + 3, rcBox.bottom + 3},
+    };
+    for (const RECT& rc : kBorders)
+        EXPECT_EQ(0, Mismatches(picture, 100, 80, &rc)) << rc.left << "," << rc.top << ": no frame pixels";
+    RECT inside = {rcBox.left + 1, rcBox.top + 1, rcBox.right - 1, rcBox.bottom - 1};
+    EXPECT_GT(Mismatches(picture, 100, 80, &inside), 0) << "the text is in the picture";
 }
 
 TEST_F(CatchScreenWindow, FontSizePickerSetsTheNextTextBox)
@@ -581,7 +630,6 @@ TEST_F(CatchScreenWindow, OverlayWithItsToolWindows)
     Start();
     ::SetCursorPos(Cx() - 10, Cy() - 10);
     Drag(CPoint(100, 80), CPoint(400, 260));
-    Engine()->ToggleEditToolBar();
     Engine()->AddText();
     Engine()->Overlay().UpdateWindow();
     PumpPending();

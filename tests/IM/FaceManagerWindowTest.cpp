@@ -11,6 +11,7 @@
 #include "IM/Managers/ChatManager.h"
 #include "IM/ShellServices/FileDigest.h"
 #include "IM/Skin/AppResources.h"
+#include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
@@ -28,6 +29,7 @@
 #include "Support/MessagePump.h"
 #include "Support/TempDir.h"
 #include "Support/Window/MessageBoxAnswerer.h"
+#include "Support/Window/MissingGlyphs.h"
 #include "Support/Window/ReferenceImage.h"
 #include "Support/PixelBuffer.h"
 
@@ -274,6 +276,21 @@ TEST_F(FaceManager, RowsHoldTheCellsThatFitTheBarHidesWhenAllFitAndAFillStartsAt
     ClickTab(manager, 3);
     EXPECT_EQ(3u, grid.m_cells.size());
     EXPECT_FALSE(grid.m_vBar.m_bVisible) << "three faces fit";
+}
+
+TEST_F(FaceManager, EveryBuiltInCaptionIsDrawnWithGlyphsOfTheGridsFont)
+{
+    CShowFaceMgrDlg& manager = Open();
+    CFaceMgrCenterWnd& grid = manager.m_grid;
+    HFONT hFont = g_pDefaultFont ? static_cast<HFONT>(g_pDefaultFont->GetSafeHandle()) : nullptr;
+    for (int nTab = 0; nTab < 3; ++nTab) {
+        ClickTab(manager, nTab);
+        ASSERT_FALSE(grid.m_cells.empty()) << nTab;
+        for (const stFaceMgrCell& cell : grid.m_cells)
+            EXPECT_EQ(L"", MissingGlyphs(hFont, cell.text)) << nTab << ": " << Utf8(cell.text);
+    }
+    ClickTab(manager, 0);
+    EXPECT_EQ(L"笑", grid.m_cells[0].text) << "微笑 from its second character";
 }
 
 TEST_F(FaceManager, ClicksCtrlAndShiftBuildTheSelection)

@@ -358,6 +358,41 @@ TEST_F(Faces, HoverShowsThePreviewOnTheFarSideAndTheNameTip)
     picker.DestroyWindow();
 }
 
+// Tabs and word buttons are child windows: the grid hears nothing of a
+// cursor that went onto them, so another tab or page ends the hover and the
+// next move over the same cell previews the face now there.
+TEST_F(Faces, AnotherTabEndsTheHoverAndTheSameCellThenPreviewsItsOwnFace)
+{
+    CRecordingTarget target;
+    CShowFaceDlg picker(&target, nullptr);
+    Open(picker);
+    ClickTab(picker, 1);
+    picker.SetWindowPos(nullptr, 40, 40, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_SHOWWINDOW);
+    HoverCell(picker, 20);
+    ASSERT_TRUE(picker.m_previewFrame.IsWindowVisible());
+
+    // The cursor on the tab strip: the timer ends the hover.
+    CPoint ptTabs(30, 10);
+    picker.ClientToScreen(&ptTabs);
+    ::SetCursorPos(ptTabs.x, ptTabs.y);
+    picker.SendMessage(WM_TIMER, CShowFaceDlg::TIMER_HOVER);
+    EXPECT_FALSE(picker.m_bHover);
+    EXPECT_FALSE(picker.m_previewFrame.IsWindowVisible());
+
+    HoverCell(picker, 20);
+    ASSERT_TRUE(picker.m_previewFrame.IsWindowVisible());
+    ClickTab(picker, 2);
+    EXPECT_FALSE(picker.m_previewFrame.IsWindowVisible()) << "the tab's faces are others";
+    EXPECT_FALSE(picker.m_tip.IsWindowVisible());
+    HoverCell(picker, 20);
+    ASSERT_TRUE(picker.m_previewFrame.IsWindowVisible());
+    // Face 219 of the third family: orange, where the second family's are blue.
+    const CPixelBuffer shot = Shot(picker.m_previewFrame.m_hWnd);
+    const uint32_t px = shot.At(40, 32);
+    EXPECT_GT(int(px >> 16), int(px & 0xFF) + 60) << "the third tab's face, not the second's";
+    picker.DestroyWindow();
+}
+
 TEST_F(Faces, ACustomTabOnTheScreenAndItsOwnFacePicturesInserted)
 {
     AddGroup(L"收藏");

@@ -205,6 +205,36 @@ TEST_F(FileTaskPanes, TabWithASendAndAReceivePanel)
     EXPECT_TRUE(MatchesReference(capture.Shot(), L"TransFileTab", {8, 30}));
 }
 
+// The private chat's page is narrower than a panel: the panel takes its
+// width, the labels start at its left and the buttons end at its right.
+TEST_F(FileTaskPanes, ANarrowPageNarrowsThePanelsInsteadOfCuttingTheirEdges)
+{
+    const int kNarrow = 170;
+    m_host.SetWindowPos(nullptr, 0, 0, kNarrow, kPageHeight, SWP_NOMOVE | SWP_NOZORDER);
+    m_page.SetWindowPos(nullptr, 0, 0, kNarrow, kPageHeight, SWP_NOMOVE | SWP_NOZORDER);
+    CRecvFileTaskDlg* pRecv = m_page.AddRecvFileTaskDlg(2);
+    ASSERT_NE(nullptr, pRecv);
+    pRecv->SetProgress(0, 405504, "photos.zip", 0);
+    const auto inPage = [&](CWnd& wnd) {
+        CRect rc;
+        wnd.GetWindowRect(&rc);
+        m_page.ScreenToClient(&rc);
+        return rc;
+    };
+    EXPECT_EQ(CRect(0, 0, kNarrow, CFileTaskDlg::PANEL_HEIGHT), inPage(*pRecv));
+    EXPECT_EQ(4, inPage(pRecv->m_stcAmount).left) << "进度 from its first character";
+    EXPECT_EQ(kNarrow, inPage(pRecv->m_btnRefuse).right) << "拒绝 whole";
+    EXPECT_LE(inPage(pRecv->m_stcSpeed).right, inPage(pRecv->m_btnAccept).left);
+    EXPECT_EQ(inPage(pRecv->m_btnAccept).right, inPage(pRecv->m_btnSaveAs).left);
+    EXPECT_EQ(inPage(pRecv->m_btnSaveAs).right, inPage(pRecv->m_btnRefuse).left);
+
+    // Wide again, the panel has its own width back, centred.
+    m_host.SetWindowPos(nullptr, 0, 0, kPageWidth, kPageHeight, SWP_NOMOVE | SWP_NOZORDER);
+    m_page.SetWindowPos(nullptr, 0, 0, kPageWidth, kPageHeight, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(CFileTaskDlg::PANEL_WIDTH, inPage(*pRecv).Width());
+    EXPECT_EQ(172, inPage(pRecv->m_btnRefuse).left - inPage(*pRecv).left);
+}
+
 // Two client instances: the peer offers, the panels of this one answer.
 class FileTaskTransfer : public FileTaskPanes {
 protected:

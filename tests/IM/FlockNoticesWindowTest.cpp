@@ -62,6 +62,14 @@ SystemMessage Message(const std::string& payload, const std::wstring& text = L""
     return msg;
 }
 
+// A whole 33-byte name field, NUL-padded.
+std::string Padded(const std::wstring& text)
+{
+    std::string oem = appWideToAnsi(text, CP_OEMCP);
+    oem.resize(33, '\0');
+    return oem;
+}
+
 std::string Two(const std::wstring& a, const std::wstring& b)
 {
     return Name(a) + Name(b);
@@ -155,6 +163,8 @@ TEST(FlockSysMsgText, EachKindReadsItsPayload)
         {"10 dismissed", 10, g + Name(L"Players"), L"", L"您已成功解散群Players(20001)。"},
         {"11 dismissed by the creator", 11, g + Two(L"Frank", L"Players"), L"", L"群Players(20001)已被群主Frank(10002)解散。"},
         {"12 an invitee joined", 12, g + Two(L"Gina", L"Players"), L"", L"Gina(10002)已经同意加入群Players(20001)。"},
+        {"12 as the parser lays 6/97: whole fields after their size", 12,
+         g + B8(33) + Padded(L"鲍勃") + B8(33) + Padded(L"Vorna玩家群"), L"", L"鲍勃(10002)已经同意加入群Vorna玩家群(20001)。"},
         {"a name cut to its field on a character boundary", 12,
          g + Name(L"abcdefghijklmnopqrstuvwxyz12345群") + Name(L"P"), L"", L"abcdefghijklmnopqrstuvwxyz12345(10002)已经同意加入群P(20001)。"},
     };

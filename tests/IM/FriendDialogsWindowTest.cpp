@@ -389,10 +389,31 @@ TEST_F(FriendDialogs, VerifyInfoOffersAcceptingAndRefusing)
     pDlg->GetWindowRect(&rc);
     EXPECT_EQ(rc.Height(), 285);
 
+    pDlg->UpdateWindow();
+    PumpFor(100);
     Choose(*pDlg, IDC_FRIEND_REFUSE);
     Choose(*pDlg, IDC_FRIEND_REFUSE);
     pDlg->GetWindowRect(&rc);
     EXPECT_EQ(rc.Height(), 316) << "grows once";
+    {
+        // The moved buttons are drawn on the grown frame as they come, not
+        // black until the pointer passes over them.
+        pDlg->UpdateWindow();
+        PumpFor(100);
+        const CPixelBuffer shown = CaptureWindow(pDlg->m_hWnd);
+        const CPixelBuffer fresh = Picture(*pDlg);
+        CRect rcButtons;
+        ::GetWindowRect(::GetDlgItem(pDlg->m_hWnd, IDC_FRIEND_OK), &rcButtons);
+        CRect rcCancel;
+        ::GetWindowRect(::GetDlgItem(pDlg->m_hWnd, IDC_FRIEND_CANCEL), &rcCancel);
+        rcButtons.UnionRect(rcButtons, rcCancel);
+        rcButtons.OffsetRect(-rc.left, -rc.top);
+        int nDiffer = 0;
+        for (int y = rcButtons.top; y < rcButtons.bottom; ++y)
+            for (int x = rcButtons.left; x < rcButtons.right; ++x)
+                nDiffer += shown.At(x, y) != fresh.At(x, y) ? 1 : 0;
+        EXPECT_EQ(0, nDiffer);
+    }
     EXPECT_TRUE(IsShown(*pDlg, IDC_FRIEND_REFUSE_REASON));
     EXPECT_EQ(pDlg->GetText(IDC_FRIEND_REFUSE_REASON), L"请输入拒绝理由");
     EXPECT_TRUE(MatchesReference(Picture(*pDlg), L"FriendDialogs_verify_refusing", {16, 40}));

@@ -116,7 +116,7 @@ TEST_F(NoteBook, ClosingAsksAboutUnsavedEditsAsTheWayAndTheStateSay)
         Type(note, L"未保存");
         CMessageBoxAnswerer boxes;
         // "否" closes without saving.
-        boxes.Always(IDCANCEL);
+        boxes.Always(IDNO);
         std::vector<std::string> sent = SentDuring([&] {
             if (c.bCaptionButton)
                 note.OnCloseBtn();
@@ -133,8 +133,17 @@ TEST_F(NoteBook, ClosingAsksAboutUnsavedEditsAsTheWayAndTheStateSay)
     Me().m_state = 6;
     CNoteBook& note = Open();
     Type(note, L"保存后关闭");
+    {
+        // "取消" keeps the notebook and its text.
+        CMessageBoxAnswerer boxes;
+        boxes.Then(IDCANCEL);
+        const std::vector<std::string> sent = SentDuring([&] { note.OnCancel(); });
+        EXPECT_TRUE(sent.empty());
+        ASSERT_EQ(&note, CNoteBook::GetNoteBook()) << "cancel keeps it open";
+        EXPECT_TRUE(note.IsSaveEnabled());
+    }
     CMessageBoxAnswerer boxes;
-    boxes.Then(IDOK);
+    boxes.Then(IDYES);
     const std::vector<std::string> sent = SentDuring([&] { note.OnCancel(); });
     ASSERT_EQ(1u, sent.size()) << "yes saves, then closes";
     EXPECT_EQ(16, sent[0][1]);

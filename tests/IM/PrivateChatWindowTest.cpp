@@ -6,6 +6,8 @@
 // viewer, and the main window's capture hot key. Time-outs read the driven
 // clock.
 #include "IM/CatchScreen/CatchScreen.h"
+#include "IM/ChatBase/ChatIds.h"
+#include "IM/ChatBase/FontBarDlg.h"
 #include "IM/ChatBase/Send/ChatTextHeader.h"
 #include "IM/ChatBase/HTMLFormatParser.h"
 #include "IM/ChatBase/WebChatRecordDlg.h"
@@ -24,6 +26,7 @@
 #include "IMBaseLib/MainCharSettings.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/UserPaths.h"
+#include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
@@ -1035,4 +1038,97 @@ TEST_F(PrivateChat, ASentPictureEndsTheFullRecordViewAtItsBottom)
             shot.At(x, y) = 0xFFFFFF;
     }
     EXPECT_TRUE(MatchesReference(shot, L"PrivateChat_picture_sent", {40, 400}));
+}
+
+// A colour, a size and italic chosen in the open window's font bar reach
+// the next message's header, its echo and the input; the bold button keeps
+// its place beside the size list.
+TEST_F(PrivateChat, AFontChosenInTheOpenWindowGoesWithTheNextMessage)
+{
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    chat.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    chat.m_left.SendMessage(WM_COMMAND, ID_CHAT_FONT);
+    PumpPending(AfxPreTranslateMessage);
+    chat.RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+    const CPixelBuffer painted = CaptureWindow(chat.m_left.m_hWnd);
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending(AfxPreTranslateMessage);
+    const CPixelBuffer fresh = CaptureWindow(chat.m_left.m_hWnd);
+    ASSERT_EQ(fresh.Width(), painted.Width());
+    // Above the bar: the input's caret blinks below it.
+    CRect rcBar;
+    chat.m_left.m_pFontBar->GetWindowRect(&rcBar);
+    chat.m_left.ScreenToClient(&rcBar);
+    int nStale = 0;
+    for (int y = 0; y < rcBar.top && y < fresh.Height(); ++y) {
+        for (int x = 0; x < fresh.Width(); ++x)
+            nStale += painted.At(x, y) != fresh.At(x, y) ? 1 : 0;
+    }
+    EXPECT_EQ(0, nStale) << "opening the bar leaves no old pixels in the pane";
+    ASSERT_TRUE(chat.m_left.m_pFontBar && chat.m_left.m_pFontBar->IsWindowVisible());
+    CFontBarDlg& bar = *chat.m_left.m_pFontBar;
+    const COLORREF kRed = RGB(220, 0, 0);
+    CFontBarDlg::SetColorDialog([](CWnd*, COLORREF& cr) {
+        cr = RGB(220, 0, 0);
+        return true;
+    });
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FONT_COLOR, BN_CLICKED), reinterpret_cast<LPARAM>(bar.m_btnColor.m_hWnd));
+    CFontBarDlg::SetColorDialog(nullptr);
+    bar.m_cboSize.SetCurSel(14 - CFontBarDlg::kMinPoints);
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FONT_SIZE, CBN_SELCHANGE), reinterpret_cast<LPARAM>(bar.m_cboSize.m_hWnd));
+    bar.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_FONT_ITALIC, BN_CLICKED), reinterpret_cast<LPARAM>(bar.m_btnItalic.m_hWnd));
+    PumpPending(AfxPreTranslateMessage);
+    EXPECT_TRUE(bar.m_btnBold.IsWindowVisible());
+    CRect rcBold, rcSize;
+    bar.m_btnBold.GetWindowRect(&rcBold);
+    bar.m_cboSize.GetWindowRect(&rcSize);
+    EXPECT_GE(rcBold.left, rcSize.right) << "the size list stays left of B";
+
+    Type(chat, L"现在是红色");
+    const std::vector<std::string> sent = Send(chat);
+    ASSERT_EQ(1u, sent.size());
+    const CHARFORMATW header = ReadChatTextHeader(appAnsiToWide(sent[0].substr(13), CP_OEMCP));
+    EXPECT_EQ(kRed, header.crTextColor);
+    EXPECT_EQ(14 * 20, header.yHeight);
+    EXPECT_TRUE(header.dwEffects & CFE_ITALIC);
+    CHARFORMATW input = {};
+    input.cbSize = sizeof(input);
+    chat.m_left.m_richSend.GetDefaultCharFormat(input);
+    EXPECT_EQ(kRed, input.crTextColor) << "the input keeps the font";
+    CWYIMShowRichEdit& view = chat.m_left.m_richChat;
+    const std::wstring all = Record(chat);
+    const size_t nAt = all.rfind(L"现在是红色");
+    ASSERT_NE(std::wstring::npos, nAt);
+    view.SetSel(static_cast<long>(nAt), static_cast<long>(nAt) + 1);
+    CHARFORMATW shown = {};
+    shown.cbSize = sizeof(shown);
+    view.GetSelectionCharFormat(shown);
+    EXPECT_EQ(kRed, shown.crTextColor) << "the echo is red";
+    EXPECT_TRUE(shown.dwEffects & CFE_ITALIC);
+}
+
+// A picture wider than the record view leaves every line where it starts:
+// the view does not scroll sideways by itself.
+TEST_F(PrivateChat, AWidePictureLeavesTheFirstLineWhereItStarts)
+{
+    ::CreateDirectoryW(GetSRImagePath(kOwnID).c_str(), nullptr);
+    CPrivateChatMainDlg& chat = Open(kFriend);
+    ::SetWindowPos(chat.m_hWnd, HWND_TOP, 20, 20, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    CWYIMShowRichEdit& view = chat.m_left.m_richChat;
+    Type(chat, L"我在打字呢");
+    ASSERT_EQ(1u, Send(chat).size());
+    PumpPending();
+    const long nFirst = static_cast<long>(Record(chat).find(L"我在打字呢"));
+    ASSERT_GE(nFirst, 0);
+    const int x = view.PosFromChar(nFirst).x;
+    ASSERT_LT(Width(view), 380) << "the picture is wider than the view";
+    g_now += 600;
+    ASSERT_TRUE(TypeWithPicture(chat.m_left.m_richSend, L"", m_dir.File(L"wide.png"), RGB(40, 120, 200), 380));
+    Send(chat);
+    PumpPending();
+    chat.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpPending();
+    EXPECT_EQ(x, view.PosFromChar(nFirst).x) << "the first line's first character keeps its place";
 }

@@ -148,14 +148,14 @@ std::vector<stGoldenCase> FlockCases()
                           U32(kFlock) + U32(9) + U32(33) + Z(33, "why") + U32(33) + Z(33, "asker") + U32(33) + Z(33, "fl"));
          }},
         {"6/15 invitation", nullptr,
-         Rec(6, 15, U32(kFlock) + U32(67) + Z(33, "inv") + U8(3) + Z(33, "come") + U8(1) + U8(2) + U32(8) + Z(33, "fl")),
+         Rec(6, 15, U32(kFlock) + U32(67) + Z(33, "\x03inv") + U8(3) + Z(33, "come") + U8(1) + U8(2) + U32(8) + Z(33, "\x02fl")),
          "4/0(0,0)",
          [](CParserWorld& w) {
-             ExpectSysMsg(w, 14, "come", 67, U32(kFlock) + U32(8) + U8(3) + U8(1) + U8(33) + Z(33, "inv") + U8(33) + Z(33, "fl"));
+             ExpectSysMsg(w, 14, "come", 67, U32(kFlock) + U32(8) + U8(3) + U8(1) + Z(33, "\x03inv") + Z(33, "\x02fl"));
          }},
         {"6/15 answer", nullptr,
-         Rec(6, 15, U32(kFlock) + U32(67) + Z(33, "inv") + U8(3) + Z(33) + U8(2) + U8(5) + U32(8) + Z(33, "fl")),
-         "4/0(0,0)", [](CParserWorld& w) { ExpectSysMsg(w, 12, "", 67, U32(kFlock) + U8(5) + U8(33) + Z(33, "inv") + U8(33) + Z(33, "fl")); }},
+         Rec(6, 15, U32(kFlock) + U32(67) + Z(33, "\x03inv") + U8(3) + Z(33) + U8(2) + U8(5) + U32(8) + Z(33, "\x02fl")),
+         "4/0(0,0)", [](CParserWorld& w) { ExpectSysMsg(w, 12, "", 67, U32(kFlock) + U8(5) + Z(33, "\x03inv") + Z(33, "\x02fl")); }},
         {"6/15 from a member already in the flock", FlockOf3,
          Rec(6, 15, U32(kFlock) + U32(2) + Z(33) + U8(3) + Z(33) + U8(1) + U8(2) + U32(8) + Z(33)), "",
          [](CParserWorld& w) { EXPECT_EQ(nullptr, LastSysMsg(w)); }},
@@ -290,7 +290,7 @@ std::vector<stGoldenCase> FlockCases()
          "4/0(0,0)",
          [](CParserWorld& w) {
              ExpectSysMsg(w, 21, "new(75)" + Oem(L"已经同意加入群") + "fl<500>" + Oem(L"。"), 75,
-                          U32(3) + Z(33, "new") + Z(33, "fl"));
+                          U32(kFlock) + U8(33) + Z(33, "new") + U8(33) + Z(33, "fl"));
          }},
     };
 }

@@ -206,3 +206,79 @@ TEST(DataExchange, OkWithAFailingValueKeepsTheModalDialogOpen)
     EXPECT_EQ(1u, g_boxes.size());
     AfxSetMessageBoxHook(pfnOld);
 }
+
+namespace {
+
+// Opens away from the tool, waits longer than the tip's delay, and notes
+// whether the tip showed meanwhile.
+class CTipWatchDialog : public CDialog {
+public:
+    explicit CTipWatchDialog(CToolTipCtrl& tip) : m_tip(tip) { InitModalIndirect(m_tmpl.GetTemplate()); }
+    bool m_bTipShown = false;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetWindowPos(nullptr, 600, 400, 0, 0, SWP_NOSIZE | SWP_NOZORDER);
+        SetTimer(1, 400, nullptr);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        m_bTipShown = m_tip.IsWindowVisible() != FALSE;
+        EndDialog(IDOK);
+    }
+    DECLARE_MESSAGE_MAP()
+
+private:
+    CDlgTemplateBuilder m_tmpl{WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 120, 60, L"设置", L"宋体", 9};
+    CToolTipCtrl& m_tip;
+};
+
+BEGIN_MESSAGE_MAP(CTipWatchDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+
+} // namespace
+
+// The pointer came onto a tool and clicked it at once: the tip's wait ends
+// with the dialog the click opens, the tip does not show over it. Resting
+// on the tool later shows it as before.
+TEST(ModalTips, ADialogOpenedBeforeATipShowedGetsNoTipOverIt)
+{
+    CWnd host;
+    // SS_NOTIFY: a plain static lets the pointer through to what is under it.
+    ASSERT_TRUE(host.CreateEx(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE | SS_NOTIFY, CRect(100, 100, 300, 200), nullptr, 0));
+    CToolTipCtrl tip;
+    ASSERT_TRUE(tip.Create(&host, TTS_ALWAYSTIP));
+    tip.Activate(TRUE);
+    tip.SetDelayTime(TTDT_INITIAL, 50);
+    const CRect rcTool(0, 0, 200, 100);
+    ASSERT_TRUE(tip.AddTool(&host, L"我的状态", &rcTool, 1));
+    ::SetCursorPos(150, 150);
+    MSG move = {};
+    move.hwnd = host.m_hWnd;
+    move.message = WM_MOUSEMOVE;
+    move.lParam = MAKELPARAM(50, 50);
+    move.pt = {150, 150};
+    move.time = ::GetTickCount();
+    tip.RelayEvent(&move);
+
+    CTipWatchDialog dialog(tip);
+    EXPECT_EQ(IDOK, dialog.DoModal());
+    EXPECT_FALSE(dialog.m_bTipShown);
+
+    tip.RelayEvent(&move);
+    const DWORD dwStart = ::GetTickCount();
+    while (!tip.IsWindowVisible() && ::GetTickCount() - dwStart < 2000) {
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            ::DispatchMessageW(&msg);
+        ::Sleep(10);
+    }
+    EXPECT_TRUE(tip.IsWindowVisible()) << "the tip itself still shows after its wait";
+    tip.DestroyWindow();
+    host.DestroyWindow();
+}

@@ -11,10 +11,12 @@
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
 
+#include <algorithm>
 #include <shellapi.h>
 
 BEGIN_MESSAGE_MAP(CFileTaskDlg, CDialog)
     ON_WM_PAINT()
+    ON_WM_SIZE()
     ON_WM_CTLCOLOR()
     ON_WM_TIMER()
     ON_WM_DESTROY()
@@ -112,14 +114,37 @@ BOOL CFileTaskDlg::OnInitDialog()
     SetWindowPos(nullptr, 0, 0, PANEL_WIDTH, PANEL_HEIGHT, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     for (CFreeUIStatic* pStatic : {&m_stcTitle, &m_stcName, &m_stcSpeed, &m_stcAmount})
         pStatic->m_crBack = kWhite;
-    m_stcTitle.MoveWindow(40, 5, 150, 14);
-    m_stcName.MoveWindow(40, 22, 156, 14);
-    m_progress.MoveWindow(4, 42, 192, 10);
-    m_stcAmount.MoveWindow(4, 58, 150, 14);
-    m_stcSpeed.MoveWindow(4, 78, 100, 14);
     for (CFreeUIStatic* pStatic : {&m_stcName, &m_stcSpeed, &m_stcAmount})
         pStatic->SetWindowText(L"");
     return TRUE;
+}
+
+// At the full width: title (40, 5) 150 wide, name (40, 22) 156, progress
+// (4, 42) 192, amount (4, 58) 150, speed (4, 78) 100; a narrower panel (the
+// transfer page gives a view narrower than it its width) narrows them.
+void CFileTaskDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CDialog::OnSize(nType, cx, cy);
+    LayOut(cx);
+}
+
+void CFileTaskDlg::PlaceAll()
+{
+    CRect rc;
+    GetClientRect(&rc);
+    LayOut(rc.Width());
+}
+
+void CFileTaskDlg::LayOut(int cx)
+{
+    if (!m_stcSpeed.m_hWnd || cx <= 0)
+        return;
+    m_stcTitle.MoveWindow(40, 5, std::min(150, cx - 44), 14);
+    m_stcName.MoveWindow(40, 22, cx - 44, 14);
+    m_progress.MoveWindow(4, 42, cx - 8, 10);
+    m_stcAmount.MoveWindow(4, 58, std::min(150, cx - 8), 14);
+    m_stcSpeed.MoveWindow(4, 78, std::min(100, PlaceButtons(cx) - 4), 14);
+    Invalidate(FALSE);
 }
 
 void CFileTaskDlg::SetUpButton(CWordButton& button, LPCWSTR pszText)
@@ -248,9 +273,15 @@ void CSendFileTaskDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CSendFileTaskDlg::OnInitDialog()
 {
     CFileTaskDlg::OnInitDialog();
-    m_btnCancel.MoveWindow(164, 78, 32, 14);
     SetUpButton(m_btnCancel, L"取消");
+    PlaceAll();
     return TRUE;
+}
+
+int CSendFileTaskDlg::PlaceButtons(int cx)
+{
+    m_btnCancel.MoveWindow(cx - 36, 78, 32, 14);
+    return cx - 36;
 }
 
 CRecvFileTaskDlg::CRecvFileTaskDlg(uint32_t dwTaskID)
@@ -269,13 +300,19 @@ void CRecvFileTaskDlg::DoDataExchange(CDataExchange* pDX)
 BOOL CRecvFileTaskDlg::OnInitDialog()
 {
     CFileTaskDlg::OnInitDialog();
-    m_btnAccept.MoveWindow(104, 78, 28, 14);
-    m_btnSaveAs.MoveWindow(132, 78, 40, 14);
-    m_btnRefuse.MoveWindow(172, 78, 28, 14);
     SetUpButton(m_btnRefuse, L"拒绝");
     SetUpButton(m_btnAccept, L"接收");
     SetUpButton(m_btnSaveAs, L"另存为");
+    PlaceAll();
     return TRUE;
+}
+
+int CRecvFileTaskDlg::PlaceButtons(int cx)
+{
+    m_btnAccept.MoveWindow(cx - 96, 78, 28, 14);
+    m_btnSaveAs.MoveWindow(cx - 68, 78, 40, 14);
+    m_btnRefuse.MoveWindow(cx - 28, 78, 28, 14);
+    return cx - 96;
 }
 
 std::wstring CRecvFileTaskDlg::AcceptTarget(const std::wstring& folder, const std::wstring& offeredName)

@@ -53,8 +53,14 @@ protected:
     // A word button of the panel: its text, white, shown.
     static void SetUpButton(CWordButton& button, LPCWSTR pszText);
     static void EnableButton(CWordButton& button, bool bEnable);
+    // The labels span the panel's width; a panel's buttons keep to its
+    // right edge, left of them the speed. Answers the buttons' left edge.
+    virtual int PlaceButtons(int cx) = 0;
+    // Lays the panel out for its present width.
+    void PlaceAll();
 
     afx_msg void OnPaint();
+    afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg HBRUSH OnCtlColor(CDC* pDC, CWnd* pWnd, UINT nCtlColor);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
     afx_msg void OnDestroy();
@@ -62,6 +68,7 @@ protected:
 
 private:
     void TakeIcon(const CString& fileName);
+    void LayOut(int cx);
 
     uint32_t m_dwTaskID;
     UINT m_nNameID;
@@ -81,6 +88,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    int PlaceButtons(int cx) override;
     DECLARE_MESSAGE_MAP()
 };
 
@@ -113,6 +121,7 @@ public:
 protected:
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
+    int PlaceButtons(int cx) override;
     afx_msg void OnRefuse() { CancelTask(); }
     DECLARE_MESSAGE_MAP()
 

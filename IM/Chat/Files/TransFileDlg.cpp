@@ -180,10 +180,13 @@ void CTransFileDlg::PlacePanels()
         }
         CRect rc;
         pPanel->GetWindowRect(&rc);
-        int x = (rcView.Width() - rc.Width()) / 2;
-        if (x >= 0 && x <= 2)
+        // A view narrower than a panel (the private chat's own) narrows it:
+        // centred at its full width it lost both edges.
+        const int cx = std::max(1, std::min<int>(CFileTaskDlg::PANEL_WIDTH, rcView.Width()));
+        int x = (rcView.Width() - cx) / 2;
+        if (x >= 0 && x <= 2 && cx == CFileTaskDlg::PANEL_WIDTH)
             x = 2;
-        pPanel->SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        pPanel->SetWindowPos(nullptr, x, y, cx, rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
         pPanel->ShowWindow(SW_SHOW);
         y += rc.Height();
     }
