@@ -417,6 +417,7 @@
 //   26/4 is logged.
 #include "DemoServer/DemoWorld.h"
 #include "IMBaseLib/CharBase.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -778,6 +779,28 @@ private:
     bool OnGameChannels(uint32_t dwUser, const std::string& record);
     // 13/134, 13/135, 13/89, 13/90 and 13/132 (DemoServerMicQueue.cpp).
     bool OnMicQueueControl(uint32_t dwUser, const std::string& record);
+    // The member tree's requests (DemoServerMemberTree.cpp): 13/149, 13/163,
+    // 13/21, 13/146, 13/53, 13/218 and 13/127, and the tip's 5/44; false
+    // for any other record.
+    bool OnMemberTree(uint32_t dwUser, const std::string& record);
+    void AnswerMemberGuild(uint32_t dwUser, uint32_t dwMember);
+    void AnswerMemberLevel(uint32_t dwUser, uint32_t dwMember);
+    void QueueByManager(uint32_t dwUser, const std::string& record);
+    void DeleteSubChannel(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    void SetTextPermission(uint32_t dwUser, const std::string& record);
+    void KickToParent(uint32_t dwUser, const std::string& record);
+    void EnterReception(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    // The room's text permission as a manager left it, else everybody's.
+    uint8_t TextPermissionOf(uint64_t qwChannelID, uint16_t wRoom) const;
+    // 13/57 with the hall's kept base settings, the actor filled in.
+    std::string HallSettingsRecord(const stDemoChannel& channel, uint32_t dwActor) const;
+    // The main window's tabs (DemoServerMainTabs.cpp): 3/41 and 3/42 of the
+    // web games, 3/14 of the head size and 28/3 of the entered channels;
+    // false for any other record.
+    bool OnMainTabs(uint32_t dwUser, const std::string& record);
+    // The game voice channels (DemoServerGameVoice.cpp): 16/34, 16/36,
+    // 16/40 and 16/41; false for any other record.
+    bool OnGameVoice(uint32_t dwUser, const std::string& record);
     // The channel when the user sits in it with a manager's power (below
     // 5), or a general manager's; else null.
     const stDemoChannel* ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral = false) const;
@@ -812,6 +835,8 @@ private:
     void RenameDiscussion(uint32_t dwUser, const std::string& record);
     void PassDiscussChat(uint32_t dwUser, const std::string& record);
     void LeaveDiscussion(uint32_t dwUser, const std::string& record);
+    // 6/80 from a member: the whole group (6/72).
+    void SendDiscussionMembers(uint32_t dwUser, const std::string& record);
     // 6/72: the group whole, its members and version.
     std::string DiscussionRecord(const stDemoTeam& team) const;
     stDemoTeam* FindDiscussion(uint32_t dwGroupID);
@@ -1006,6 +1031,19 @@ private:
     std::map<uint64_t, uint16_t> m_receptions;
     std::map<std::pair<uint64_t, uint16_t>, uint32_t> m_itemColours;
     std::map<uint32_t, uint32_t> m_guildTokens;  // head -> his token of the run
+    // (channel, room) -> the room's text permission, its order, and the
+    // rooms deleted in the run.
+    std::map<std::pair<uint64_t, uint16_t>, uint8_t> m_textPermissions;
+    std::map<std::pair<uint64_t, uint16_t>, uint16_t> m_roomOrders;
+    std::set<std::pair<uint64_t, uint16_t>> m_deletedRooms;
+    // channel -> the base settings its owner or a general manager last saved.
+    std::map<uint64_t, stChannelBaseSettings> m_baseSettings;
+    std::vector<stDemoChannel> m_gameChannels;  // made in this run by 16/36, from above kGameVoiceChannelFloor
+    // user -> his web games (3/42's entries as sent), his head size (3/14)
+    // and his own head (3/13) of the run.
+    std::map<uint32_t, std::string> m_webGames;
+    std::map<uint32_t, uint8_t> m_smallHeads;
+    std::map<uint32_t, stSetHeadMainCharCmd> m_ownHeads;
     // channel -> the sub-channels made in the run, in making order.
     std::map<uint64_t, std::vector<stDemoSubChannel>> m_runSubChannels;
     // (channel, sub-channel) -> the name its base settings gave it in the run.

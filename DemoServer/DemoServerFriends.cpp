@@ -428,6 +428,9 @@ stUserBaseInfo CDemoServer::FriendInfo(uint32_t dwOwner, uint32_t dwFriend)
     memcpy(info.szNickName, person.szNickName, sizeof(info.szNickName));
     memcpy(info.szMood, person.szMood, sizeof(info.szMood));
     info.dwHeadNumber = other.dwHeadNumber;
+    const auto head = m_ownHeads.find(dwFriend);
+    if (head != m_ownHeads.end())
+        info.dwHeadNumber = head->second.dwHeadIndex;
     const auto remark = m_remarks.find({dwOwner, dwFriend});
     if (remark != m_remarks.end())
         memcpy(info.szRemarkName, remark->second.szRemarkName, sizeof(info.szRemarkName));
