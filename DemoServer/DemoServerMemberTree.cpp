@@ -86,17 +86,19 @@ void CDemoServer::AnswerMemberLevel(uint32_t dwUser, uint32_t dwMember)
     Deliver(dwUser, Bytes(answer), dwMember);
 }
 
-// A manager of the room queues a member sitting in it, even while the
-// queue is closed to those who ask themselves: 13/164 to the room.
+// A manager sitting in the room queues a member sitting there too, even
+// while the queue is closed to those who ask themselves: 13/164 to the
+// room.
 void CDemoServer::QueueByManager(uint32_t dwUser, const std::string& record)
 {
     stAddToMicQueueCmd add;
-    if (!ReadAs(record, add) || !ManagesRoom(dwUser, add.qwChannelID, add.wSubChannelID))
-        return Log(Name(dwUser) + " may not queue anyone in that room");
+    const bool bRead = ReadAs(record, add);
     const std::vector<uint32_t> seated = SeatedInRoom(add.qwChannelID, add.wSubChannelID);
+    const auto sits = [&](uint32_t dwID) { return std::find(seated.begin(), seated.end(), dwID) != seated.end(); };
+    if (!bRead || !ManagesRoom(dwUser, add.qwChannelID, add.wSubChannelID) || !sits(dwUser))
+        return Log(Name(dwUser) + " may not queue anyone in that room");
     std::vector<uint32_t>& queue = m_micQueues[{add.qwChannelID, add.wSubChannelID}];
-    if (std::find(seated.begin(), seated.end(), add.dwUserID) == seated.end() ||
-        std::find(queue.begin(), queue.end(), add.dwUserID) != queue.end())
+    if (!sits(add.dwUserID) || std::find(queue.begin(), queue.end(), add.dwUserID) != queue.end())
         return Log(Name(dwUser) + " queued " + std::to_string(add.dwUserID) + ", who is queued already or not in the room: ignored");
     queue.push_back(add.dwUserID);
     stMicQueueUserCmd added;
