@@ -177,6 +177,10 @@ std::string CDemoServer::HallSettingsRecord(const stDemoChannel& channel, uint32
         told.byChannelType = channel.byType;
         told.dwSubType = channel.dwMainGame;
     }
+    // A karaoke hall stays one, as its entry showed it.
+    told.byVoiceFlag = channel.bKaraoke ? 1 : 0;
+    if (kept == m_baseSettings.end())
+        told.byVoiceMode = told.byVoiceFlag;
     told.byPassword = channel.password.empty() ? 0 : 1;
     appCopyText(told.szName, ChannelName(channel).c_str(), sizeof(told.szName));
     told.byTextPermission = TextPermissionOf(channel.qwID, 0);
