@@ -529,13 +529,7 @@ void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t
     reply.dwBadgeFlags = profile.base.dwBadgeFlags;
     reply.contact = profile.detail.contact;
     reply.background = profile.detail.background;
-    reply.dwHeadNumber = pUser->dwHeadNumber;
-    const auto head = m_ownHeads.find(dwUserID);
-    if (head != m_ownHeads.end()) {
-        reply.dwHeadNumber = head->second.dwHeadIndex;
-        reply.byHeadType = head->second.byHeadKind;
-        memcpy(reply.szUserDefHead, head->second.szFileName, sizeof(reply.szUserDefHead));
-    }
+    HeadOf(dwUserID, reply.dwHeadNumber, reply.byHeadType, reply.szUserDefHead);
     reply.dwPurpose = dwKind;
     Send(conn, Bytes(reply));
     Log(Name(conn.dwUser) + ": data of " + Name(dwUserID) + " sent");
@@ -680,13 +674,7 @@ void CDemoServer::SendLogonData(stConnection& conn)
     appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
     memcpy(main.szNickName, person.szNickName, sizeof(main.szNickName));
     memcpy(main.szMood, person.szMood, sizeof(main.szMood));
-    main.dwHeadNumber = me.dwHeadNumber;
-    const auto head = m_ownHeads.find(me.dwID);
-    if (head != m_ownHeads.end()) {
-        main.dwHeadNumber = head->second.dwHeadIndex;
-        main.byHeadType = head->second.byHeadKind;
-        memcpy(main.szUserDefHead, head->second.szFileName, sizeof(main.szUserDefHead));
-    }
+    HeadOf(me.dwID, main.dwHeadNumber, main.byHeadType, main.szUserDefHead);
     const auto size = m_smallHeads.find(me.dwID);
     if (size != m_smallHeads.end())
         main.byDisplayMode = size->second;
@@ -946,6 +934,18 @@ std::string CDemoServer::Name(uint32_t dwUser) const
 {
     const stDemoUser* pUser = m_world.Find(dwUser);
     return (pUser ? pUser->account : std::string("?")) + " (" + std::to_string(dwUser) + ")";
+}
+
+void CDemoServer::HeadOf(uint32_t dwUser, uint32_t& dwNumber, uint8_t& byKind, char (&szFile)[65]) const
+{
+    const auto head = m_ownHeads.find(dwUser);
+    if (head == m_ownHeads.end()) {
+        dwNumber = m_world.Find(dwUser)->dwHeadNumber;
+        return;
+    }
+    dwNumber = head->second.dwHeadIndex;
+    byKind = head->second.byHeadKind;
+    memcpy(szFile, head->second.szFileName, sizeof(szFile));
 }
 
 bool CDemoServer::OnUserDefHead(stConnection& conn, const std::string& record)

@@ -639,6 +639,8 @@ private:
     void OnHeadRequest(stConnection& conn, const std::string& record);
     void OnHeadDelete(stConnection& conn, const std::string& record);
     void SendUserDefHeads(stConnection& conn);
+    // The head his settings last chose (3/13), else his data line's number.
+    void HeadOf(uint32_t dwUser, uint32_t& dwNumber, uint8_t& byKind, char (&szFile)[65]) const;
     // 25/1, 25/3, 13/39 and 16/29 answered; false for any other record.
     bool OnVoice(uint32_t dwUser, const std::string& record);
     // 13/1, 13/2, 13/3 and 11/9 passed to the peer they name; false for
