@@ -13,6 +13,8 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/MonitorCmd.h"
+#include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationCmd.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/TempFileCmd.h"
@@ -35,6 +37,7 @@ const uint8_t kWrongPassword = 4;
 const uint8_t kTokenUnknown = 1;
 const uint8_t kMainDataStep = 1;
 const uint8_t kLogOffPara = 50;
+const uint8_t kHourlyChannelReport = 19;  // 28/19
 // 6/45: the server keeps no receive mode for the user.
 // The notebook request, a bare header; a note holds at most 1024 bytes and its NUL.
 const uint8_t kNotebookRequest = 15;
@@ -459,6 +462,9 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
     } else if (OnPeerTalk(conn.dwUser, record)) {
     } else if (OnChannelChat(conn.dwUser, record)) {
     } else if (OnChannelAdministration(conn.dwUser, record)) {
+    } else if (OnMemberTree(conn.dwUser, record)) {
+    } else if (OnMainTabs(conn.dwUser, record)) {
+    } else if (OnGameVoice(conn.dwUser, record)) {
     } else if (OnMicQueue(conn.dwUser, record)) {
     } else if (OnChannelMode(conn.dwUser, record)) {
     } else if (OnRoomMode(conn.dwUser, record)) {
@@ -484,12 +490,21 @@ void CDemoServer::OnGateway(stConnection& conn, const std::string& record)
 
 bool CDemoServer::NeedsNoAnswer(uint8_t cmd, uint8_t para)
 {
-    // The logon's last confirmations, the token's receipt, the log-off and
-    // the keep-alive, whose arrival on a used connection is all it asks.
+    // The logon's last confirmations, the token's receipt, the log-off, the
+    // keep-alive and the background reports (3/34 every ten minutes, the
+    // hourly 13/101, 13/210 and 28/19 from a channel), whose arrival on a
+    // used connection is all they ask; a crash report (7/12), an answer to
+    // a peer library's query (11/10) and to a question about a flock the
+    // demo never asks (6/42).
     return (cmd == protocol::LOGON_CMD && para == protocol::LOGON_PARA_GATEWAY_CONFIRM) ||
            (cmd == protocol::TIMER_CMD && para == protocol::TIMER_PARA_KEEPALIVE) ||
            (cmd == protocol::TOKEN_CMD && para == protocol::TOKEN_PARA_DONE) ||
-           (cmd == protocol::MAINCHAR_CMD && para == kLogOffPara);
+           (cmd == protocol::MAINCHAR_CMD && (para == kLogOffPara || para == protocol::MAINCHAR_PARA_KEEP_ONLINE)) ||
+           (cmd == protocol::VOICE_CMD && (para == protocol::VOICE_PARA_CHANNEL_ONLINE || para == protocol::VOICE_PARA_CHANNEL_REFRESH)) ||
+           (cmd == protocol::CHANNEL_INFO_CMD && para == kHourlyChannelReport) ||
+           (cmd == protocol::MONITOR_CMD && para == protocol::MONITOR_PARA_BUG_REPORT) ||
+           (cmd == protocol::P2P_CMD && para == protocol::P2P_PARA_QUERY_ANSWER) ||
+           (cmd == protocol::GROUPUSER_CMD && para == protocol::GROUPUSER_PARA_QUESTION_ANSWER);
 }
 
 void CDemoServer::AnswerRemark(stConnection& conn, uint32_t dwUserID)
@@ -505,11 +520,16 @@ void CDemoServer::AnswerUserData(stConnection& conn, uint32_t dwUserID, uint32_t
         Log(Name(conn.dwUser) + " asked for the data of " + std::to_string(dwUserID) + ", who has no account");
         return;
     }
+    // What the user's own settings saved: his base information, details and head.
+    const stProfile& profile = ProfileOf(dwUserID);
     stUserFullInfoRelationUserCmd reply;
     reply.dwTimestamp = 0;
     reply.dwUserID = dwUserID;
-    appCopyText(reply.person.szNickName, pUser->nickName.c_str(), sizeof(reply.person.szNickName));
-    reply.dwHeadNumber = pUser->dwHeadNumber;
+    reply.person = profile.base.person;
+    reply.dwBadgeFlags = profile.base.dwBadgeFlags;
+    reply.contact = profile.detail.contact;
+    reply.background = profile.detail.background;
+    HeadOf(dwUserID, reply.dwHeadNumber, reply.byHeadType, reply.szUserDefHead);
     reply.dwPurpose = dwKind;
     Send(conn, Bytes(reply));
     Log(Name(conn.dwUser) + ": data of " + Name(dwUserID) + " sent");
@@ -654,7 +674,10 @@ void CDemoServer::SendLogonData(stConnection& conn)
     appCopyText(main.szName, me.account.c_str(), sizeof(main.szName));
     memcpy(main.szNickName, person.szNickName, sizeof(main.szNickName));
     memcpy(main.szMood, person.szMood, sizeof(main.szMood));
-    main.dwHeadNumber = me.dwHeadNumber;
+    HeadOf(me.dwID, main.dwHeadNumber, main.byHeadType, main.szUserDefHead);
+    const auto size = m_smallHeads.find(me.dwID);
+    if (size != m_smallHeads.end())
+        main.byDisplayMode = size->second;
     Send(conn, Bytes(main));
     Send(conn, Bytes(ProfileOf(me.dwID).settings));
 
@@ -913,14 +936,29 @@ std::string CDemoServer::Name(uint32_t dwUser) const
     return (pUser ? pUser->account : std::string("?")) + " (" + std::to_string(dwUser) + ")";
 }
 
+void CDemoServer::HeadOf(uint32_t dwUser, uint32_t& dwNumber, uint8_t& byKind, char (&szFile)[65]) const
+{
+    const auto head = m_ownHeads.find(dwUser);
+    if (head == m_ownHeads.end()) {
+        dwNumber = m_world.Find(dwUser)->dwHeadNumber;
+        return;
+    }
+    dwNumber = head->second.dwHeadIndex;
+    byKind = head->second.byHeadKind;
+    memcpy(szFile, head->second.szFileName, sizeof(szFile));
+}
+
 bool CDemoServer::OnUserDefHead(stConnection& conn, const std::string& record)
 {
     stSetHeadMainCharCmd head;
     switch (static_cast<uint8_t>(record[1])) {
     case protocol::MAINCHAR_PARA_SET_HEAD_RESULT:
-        // The new own head, as the client asked for it.
-        if (ReadAs(record, head))
+        // The new own head, as the client asked for it, kept for the run.
+        if (ReadAs(record, head)) {
+            head.dwTimestamp = 0;
+            m_ownHeads[conn.dwUser] = head;
             Send(conn, Bytes(head));
+        }
         return true;
     case protocol::MAINCHAR_PARA_USERDEF_HEAD_REQUEST:
         OnHeadRequest(conn, record);

@@ -75,8 +75,12 @@
 //   someone not logged on is dropped (there are no offline messages).
 // - Uploaded heads (3/20) are kept for the run, at most five a user, each
 //   under its bare ".zip" name; 3/19 sends one back packed, 3/21 deletes
-//   one, 3/13 is echoed as the new own head, and a later logon's data ends
-//   with the user's list (3/22).
+//   one, 3/13 is echoed as the new own head and kept for the run (his
+//   next logon's 3/1, his friends' 5/28 and anyone's 5/25 carry it), and a
+//   later logon's data ends with the user's list (3/22).
+// - 5/23 is answered with 5/25 as the user's own settings left his
+//   profile: his base information (sex, age, birthday, signature and the
+//   rest), his details and his head.
 // - Voice channels are the channel lines of the world. 25/1 and 25/3 are
 //   answered with 25/4, then 25/5 (with the channel's type), 28/15 (its
 //   main game), 25/6, 25/8 (everyone present, me with
@@ -96,7 +100,9 @@
 // - A channel's information: 13/124 for the hall one sits in is answered
 //   with 13/125 and the hall's announcement; 28/18 for a known channel
 //   with 28/17. 13/55 from the owner or a general manager sitting in the
-//   channel renames it for the run and passes as 13/57 to everyone in it.
+//   channel keeps its base settings for the run (a later 28/17 and 25/5
+//   carry them; the password stays the channel's) and passes as 13/57 to
+//   everyone in it.
 // - The settings window's lists, for a user sitting in the channel: 13/175
 //   is answered with 13/176 naming the asked users the world knows; 27/1
 //   with 27/2 listing the members and guests; 13/211 with 13/212, the whole
@@ -151,9 +157,9 @@
 //   server (6/45 with 1 to 4; 5 forgets it), else 5 (the client's own
 //   shows); 6/50 gets the member's card (6/51), his nickname as its name
 //   until he saves one, managers allowed to edit it unless he says not.
-// - 6/21 from a member is answered to him with 6/22 naming him: his client
-//   tells him he left and drops the flock. The world keeps him a member,
-//   so the flock is back at his next logon.
+// - 6/21 from a member takes him out of the flock for the run: he and the
+//   members logged on get 6/22 naming him, and a creator who leaves hands
+//   the flock to the member who joined first.
 // - Magic emoticons: 4/5 passes to the peer logged on as 4/5 of the sender,
 //   6/95 from a member to the flock's other members logged on, the sender
 //   id set; their text is cut at its NUL, and one without a NUL in its
@@ -310,7 +316,7 @@
 // - 13/161, a sub-channel order, from the owner or a general manager
 //   sitting in the channel is answered with result 1 and the same entries
 //   to everyone there; from anyone else with result 0 to him. The order is
-//   not kept. 26/1 for a sub-channel of a known channel is answered with
+//   kept for the run: a later entry's 25/6 gives each room its place. 26/1 for a sub-channel of a known channel is answered with
 //   its announcement kept for the run (empty at first), so the channel
 //   list export runs through.
 // - Pictures travel through the server's own temporary-file server on
@@ -409,6 +415,36 @@
 //   the new. Base settings (13/55) that move the channel to another net
 //   line keep it for the run (25/5 and 28/17 carry it) and cut the voice
 //   of everyone else sitting in it: each gets 13/219 and is out of it.
+// - The member tree (DemoServerMemberTree.cpp): 13/149 about someone
+//   sitting in the asker's channel is answered with 13/150 naming his
+//   resident guild, else the first of his guilds (channel 0: none); 5/44
+//   with 5/45 and the level of his base information. 13/163 from a manager
+//   sitting in the room queues a member sitting there, closed queue or not
+//   (13/164 to the room). 13/21 from a general manager deletes the room and
+//   those below it for the run, their people to the hall (13/22 result 4
+//   to everyone in the channel; a deleted room's id is not given again).
+//   13/146 from a manager of the room keeps its text permission (25/5 and
+//   25/6 carry it) and passes as 13/57 (the hall) or 13/58. 13/53 from
+//   whoever may act on a member sitting in a room sends him to its parent:
+//   13/54 with the reason to everyone in the channel. 13/218 enters the
+//   reception room as 13/35 does, its password not asked. 13/127, a
+//   refusal of a member's voice, is the refuser's own: taken.
+// - The main window's tabs (DemoServerMainTabs.cpp): 3/42 keeps the
+//   user's web games for the run (at most 5, its length matching its
+//   count) and 3/41 is answered with them; 3/14 keeps the head size, which
+//   his next logon's 3/1 carries; 28/3 takes one channel or all off the
+//   channels he entered and is echoed with its change flag set.
+// - 6/80 from a member of a discussion group is answered with the whole
+//   group (6/72).
+// - Game voice channels (DemoServerGameVoice.cpp): 16/34 is answered with
+//   16/35 state 1; 16/36 with a name makes a channel for the run numbered
+//   above kGameVoiceChannelFloor, its maker its owner, answered with 16/37
+//   kind 4 (one of his channels); 16/40 and 16/41 naming such a channel
+//   are answered 16/39 "enter" and then the channel as 25/1 brings it, any
+//   other with 16/39 not entered.
+// - Taken without an answer or a line: the background reports (3/34 every
+//   ten minutes, 13/101, 13/210 and 28/19 hourly from a channel), the
+//   crash report 7/12, a peer library's query answer 11/10 and 6/42.
 // - Games and guilds: 13/138 is answered with 13/139 listing every game
 //   of the world with its channels, 13/140 with 13/141 for a game's
 //   channel (result 1 for any other). The head of a guild entering its
@@ -417,6 +453,7 @@
 //   26/4 is logged.
 #include "DemoServer/DemoWorld.h"
 #include "IMBaseLib/CharBase.h"
+#include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/DiceCmd.h"
 #include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/LogonCmd.h"
@@ -602,6 +639,8 @@ private:
     void OnHeadRequest(stConnection& conn, const std::string& record);
     void OnHeadDelete(stConnection& conn, const std::string& record);
     void SendUserDefHeads(stConnection& conn);
+    // The head his settings last chose (3/13), else his data line's number.
+    void HeadOf(uint32_t dwUser, uint32_t& dwNumber, uint8_t& byKind, char (&szFile)[65]) const;
     // 25/1, 25/3, 13/39 and 16/29 answered; false for any other record.
     bool OnVoice(uint32_t dwUser, const std::string& record);
     // 13/1, 13/2, 13/3 and 11/9 passed to the peer they name; false for
@@ -778,6 +817,28 @@ private:
     bool OnGameChannels(uint32_t dwUser, const std::string& record);
     // 13/134, 13/135, 13/89, 13/90 and 13/132 (DemoServerMicQueue.cpp).
     bool OnMicQueueControl(uint32_t dwUser, const std::string& record);
+    // The member tree's requests (DemoServerMemberTree.cpp): 13/149, 13/163,
+    // 13/21, 13/146, 13/53, 13/218 and 13/127, and the tip's 5/44; false
+    // for any other record.
+    bool OnMemberTree(uint32_t dwUser, const std::string& record);
+    void AnswerMemberGuild(uint32_t dwUser, uint32_t dwMember);
+    void AnswerMemberLevel(uint32_t dwUser, uint32_t dwMember);
+    void QueueByManager(uint32_t dwUser, const std::string& record);
+    void DeleteSubChannel(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    void SetTextPermission(uint32_t dwUser, const std::string& record);
+    void KickToParent(uint32_t dwUser, const std::string& record);
+    void EnterReception(uint32_t dwUser, const struct stSubChannelIDCmd& ask);
+    // The room's text permission as a manager left it, else everybody's.
+    uint8_t TextPermissionOf(uint64_t qwChannelID, uint16_t wRoom) const;
+    // 13/57 with the hall's kept base settings, the actor filled in.
+    std::string HallSettingsRecord(const stDemoChannel& channel, uint32_t dwActor) const;
+    // The main window's tabs (DemoServerMainTabs.cpp): 3/41 and 3/42 of the
+    // web games, 3/14 of the head size and 28/3 of the entered channels;
+    // false for any other record.
+    bool OnMainTabs(uint32_t dwUser, const std::string& record);
+    // The game voice channels (DemoServerGameVoice.cpp): 16/34, 16/36,
+    // 16/40 and 16/41; false for any other record.
+    bool OnGameVoice(uint32_t dwUser, const std::string& record);
     // The channel when the user sits in it with a manager's power (below
     // 5), or a general manager's; else null.
     const stDemoChannel* ManagedBy(uint32_t dwUser, uint64_t qwChannelID, bool bGeneral = false) const;
@@ -812,6 +873,8 @@ private:
     void RenameDiscussion(uint32_t dwUser, const std::string& record);
     void PassDiscussChat(uint32_t dwUser, const std::string& record);
     void LeaveDiscussion(uint32_t dwUser, const std::string& record);
+    // 6/80 from a member: the whole group (6/72).
+    void SendDiscussionMembers(uint32_t dwUser, const std::string& record);
     // 6/72: the group whole, its members and version.
     std::string DiscussionRecord(const stDemoTeam& team) const;
     stDemoTeam* FindDiscussion(uint32_t dwGroupID);
@@ -1006,6 +1069,19 @@ private:
     std::map<uint64_t, uint16_t> m_receptions;
     std::map<std::pair<uint64_t, uint16_t>, uint32_t> m_itemColours;
     std::map<uint32_t, uint32_t> m_guildTokens;  // head -> his token of the run
+    // (channel, room) -> the room's text permission, its order, and the
+    // rooms deleted in the run.
+    std::map<std::pair<uint64_t, uint16_t>, uint8_t> m_textPermissions;
+    std::map<std::pair<uint64_t, uint16_t>, uint16_t> m_roomOrders;
+    std::set<std::pair<uint64_t, uint16_t>> m_deletedRooms;
+    // channel -> the base settings its owner or a general manager last saved.
+    std::map<uint64_t, stChannelBaseSettings> m_baseSettings;
+    std::vector<stDemoChannel> m_gameChannels;  // made in this run by 16/36, from above kGameVoiceChannelFloor
+    // user -> his web games (3/42's entries as sent), his head size (3/14)
+    // and his own head (3/13) of the run.
+    std::map<uint32_t, std::string> m_webGames;
+    std::map<uint32_t, uint8_t> m_smallHeads;
+    std::map<uint32_t, stSetHeadMainCharCmd> m_ownHeads;
     // channel -> the sub-channels made in the run, in making order.
     std::map<uint64_t, std::vector<stDemoSubChannel>> m_runSubChannels;
     // (channel, sub-channel) -> the name its base settings gave it in the run.

@@ -41,9 +41,10 @@ const stDemoChannel* CDemoServer::FindChannel(uint64_t qwChannelID) const
             return &channel;
     if (const stDemoChannel* pChannel = m_world.FindChannel(qwChannelID))
         return pChannel;
-    for (const stDemoChannel& channel : m_createdChannels)
-        if (channel.qwID == qwChannelID)
-            return &channel;
+    for (const std::vector<stDemoChannel>* pMade : {&m_createdChannels, &m_gameChannels})
+        for (const stDemoChannel& channel : *pMade)
+            if (channel.qwID == qwChannelID)
+                return &channel;
     return nullptr;
 }
 

@@ -1,10 +1,13 @@
-// The demo server's sub-channel order and the announcements the channel
+// The demo server's sub-channel order, kept for the run, and the announcements the channel
 // list export asks for.
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
+
+#include <algorithm>
+#include <cstring>
 
 namespace {
 const uint8_t kOwnerPower = 1, kManagerPower = 2;
@@ -40,6 +43,17 @@ bool CDemoServer::OnChannelOrder(uint32_t dwUser, const std::string& record)
         return Deliver(dwUser, answer, dwUser), true;
     }
     Log(Name(dwUser) + " ordered the sub-channels of voice channel " + std::to_string(ask.qwChannelID));
+    // Kept for the run: a later entry lists the rooms in this order.
+    const size_t nRows = sizeof(stOrderSavedCmd) + sizeof(uint32_t);
+    uint32_t dwCount = 0;
+    if (record.size() >= nRows)
+        memcpy(&dwCount, record.data() + sizeof(stOrderSavedCmd), sizeof(dwCount));
+    const size_t nEntries = record.size() >= nRows ? std::min<size_t>(dwCount, (record.size() - nRows) / sizeof(stOrderEntry)) : 0;
+    for (size_t i = 0; i < nEntries; ++i) {
+        stOrderEntry entry;
+        memcpy(&entry, record.data() + nRows + i * sizeof(entry), sizeof(entry));
+        m_roomOrders[{ask.qwChannelID, entry.wSubChannelID}] = entry.wOrder;
+    }
     answer[sizeof(stOrderSavedCmd) - 1] = static_cast<char>(kSaved);
     Deliver(dwUser, answer, dwUser);
     for (uint32_t dwTo : OthersIn(ask.qwChannelID, dwUser))

@@ -2,7 +2,8 @@
 // information of the channel one sits in (13/124, answered by 13/125 with
 // the hall's announcement), the information of any channel (28/18,
 // answered by 28/17), and the owner's or a general manager's base settings
-// (13/55): a new name is kept for the run and told to the channel (13/57).
+// (13/55): kept for the run, its new name with them, and told to the
+// channel (13/57).
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
@@ -33,9 +34,20 @@ void CDemoServer::SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& cha
     stChannelInfoReplyCmd reply;
     reply.qwChannelID = channel.qwID;
     reply.wMemberLimit = channel.wMemberLimit;
+    reply.wTextInterval = channel.wTextInterval;
     reply.byPassword = channel.password.empty() ? 0 : 1;
     reply.byChannelType = channel.byType;
     reply.dwSubType = channel.dwMainGame;
+    const auto kept = m_baseSettings.find(channel.qwID);
+    if (kept != m_baseSettings.end()) {
+        reply.wMemberLimit = kept->second.wMemberLimit;
+        reply.wTextInterval = kept->second.wTextInterval;
+        reply.byMembersOnly = kept->second.byMembersOnly;
+        reply.byFindMode = kept->second.byFindMode;
+        reply.byChannelType = kept->second.byChannelType;
+        reply.dwSubType = kept->second.dwSubType;
+        reply.byTicketSwitch = kept->second.byTicketSwitch;
+    }
     appCopyText(reply.szName, ChannelName(channel).c_str(), sizeof(reply.szName));
     reply.dwMicTime = kMicTime;
     reply.byNetLine = NetLineOf(channel.qwID);
@@ -71,29 +83,18 @@ bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
     if (name.empty())
         return Log(Name(dwUser) + " sent voice channel " + std::to_string(pChannel->qwID) + " no name: ignored"), true;
     m_runNames[pChannel->qwID] = name;
+    // Kept for the run, its password never: the channel's stays.
+    stChannelBaseSettings& kept = m_baseSettings[pChannel->qwID];
+    kept = base.settings;
+    SecureZeroMemory(kept.szPassword, sizeof(kept.szPassword));
+    m_textPermissions[{pChannel->qwID, 0}] = base.settings.byTextPermission;
     Log(Name(dwUser) + " renamed voice channel " + std::to_string(pChannel->qwID));
-    stChannelSettingsCmd told;
-    told.cmd = protocol::VOICE_CMD;
-    told.para = protocol::VOICE_PARA_CHANNEL_SETTINGS;
-    told.qwChannelID = pChannel->qwID;
-    told.dwActorID = dwUser;
-    told.wMemberLimit = base.settings.wMemberLimit;
-    told.wTextInterval = base.settings.wTextInterval;
-    told.byMembersOnly = base.settings.byMembersOnly;
-    told.byFindMode = base.settings.byFindMode;
-    told.byPassword = base.settings.byPassword;
-    appCopyText(told.szName, name.c_str(), sizeof(told.szName));
-    told.byTextPermission = base.settings.byTextPermission;
-    told.dwMicTime = base.settings.dwMicTime;
-    told.byNetLine = base.settings.byNetLine;
-    told.byTicketSwitch = base.settings.byTicketSwitch;
-    told.byChannelType = base.settings.byChannelType;
-    told.byVoiceMode = base.settings.byVoiceMode;
-    told.dwSubType = base.settings.dwSubType;
-    std::vector<uint32_t> everyone = OthersIn(pChannel->qwID, dwUser);
-    everyone.insert(everyone.begin(), dwUser);
-    for (uint32_t dwTo : everyone)
-        Deliver(dwTo, Bytes(told), dwUser);
+    std::string told = HallSettingsRecord(*pChannel, dwUser);
+    stChannelSettingsCmd& settings = *reinterpret_cast<stChannelSettingsCmd*>(&told[0]);
+    settings.byPassword = base.settings.byPassword;
+    settings.dwMicTime = base.settings.dwMicTime;
+    settings.byNetLine = base.settings.byNetLine;
+    ToChannel(dwUser, pChannel->qwID, told, dwUser);
     MoveNetLine(dwUser, pChannel->qwID, base.settings.byNetLine);
     return true;
 }

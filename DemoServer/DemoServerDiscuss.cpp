@@ -67,6 +67,8 @@ bool CDemoServer::OnDiscussion(uint32_t dwUser, const std::string& record)
         PassDiscussChat(dwUser, record);
     else if (para == protocol::GROUPUSER_PARA_DISCUSS_LEAVE)
         LeaveDiscussion(dwUser, record);
+    else if (para == protocol::GROUPUSER_PARA_DISCUSS_MEMBERS)
+        SendDiscussionMembers(dwUser, record);
     else
         return false;
     return true;
@@ -214,4 +216,13 @@ void CDemoServer::LeaveDiscussion(uint32_t dwUser, const std::string& record)
         Deliver(dwMember, notice, dwGroupID);
     if (pTeam->members.empty())
         m_discussions.erase(m_discussions.begin() + (pTeam - m_discussions.data()));
+}
+
+void CDemoServer::SendDiscussionMembers(uint32_t dwUser, const std::string& record)
+{
+    stDiscussRequestGroupUserCmd ask;
+    const stDemoTeam* pTeam = ReadAs(record, ask) ? FindDiscussion(ask.dwGroupID) : nullptr;
+    if (!pTeam || !Holds(*pTeam, dwUser))
+        return Log(Name(dwUser) + " asked the members of a discussion group he is not in: ignored");
+    Deliver(dwUser, DiscussionRecord(*pTeam), pTeam->dwID);
 }

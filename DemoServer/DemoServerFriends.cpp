@@ -421,13 +421,14 @@ std::vector<uint32_t> CDemoServer::WatchersOf(uint32_t dwUser) const
 
 stUserBaseInfo CDemoServer::FriendInfo(uint32_t dwOwner, uint32_t dwFriend)
 {
-    const stDemoUser& other = *m_world.Find(dwFriend);
     const stPersonBaseFields& person = ProfileOf(dwFriend).base.person;
     stUserBaseInfo info = {};
     info.dwUserID = dwFriend;
     memcpy(info.szNickName, person.szNickName, sizeof(info.szNickName));
     memcpy(info.szMood, person.szMood, sizeof(info.szMood));
-    info.dwHeadNumber = other.dwHeadNumber;
+    uint8_t byKind = 0;
+    char szFile[65] = {};
+    HeadOf(dwFriend, info.dwHeadNumber, byKind, szFile);
     const auto remark = m_remarks.find({dwOwner, dwFriend});
     if (remark != m_remarks.end())
         memcpy(info.szRemarkName, remark->second.szRemarkName, sizeof(info.szRemarkName));

@@ -34,6 +34,9 @@ std::vector<stDemoSubChannel> CDemoServer::SubChannelsOf(const stDemoChannel& ch
     const auto made = m_runSubChannels.find(channel.qwID);
     if (made != m_runSubChannels.end())
         subs.insert(subs.end(), made->second.begin(), made->second.end());
+    subs.erase(std::remove_if(subs.begin(), subs.end(),
+                              [&](const stDemoSubChannel& sub) { return m_deletedRooms.count({channel.qwID, sub.wID}) != 0; }),
+               subs.end());
     for (stDemoSubChannel& sub : subs) {
         const auto renamed = m_runSubNames.find({channel.qwID, sub.wID});
         if (renamed != m_runSubNames.end())
@@ -97,6 +100,9 @@ void CDemoServer::CreateSubChannel(uint32_t dwUser, const std::string& record)
     for (const stDemoSubChannel& sub : SubChannelsOf(*pChannel))
         wLast = std::max(wLast, sub.wID);
     stDemoSubChannel sub;
+    // A deleted room's id stays taken.
+    while (m_deletedRooms.count({pChannel->qwID, static_cast<uint16_t>(wLast + 1)}))
+        ++wLast;
     sub.wID = static_cast<uint16_t>(wLast + 1);
     sub.wParentID = create.wParentID;
     sub.name = name;

@@ -22,8 +22,6 @@ const uint16_t kMaxCommentBytes = 1055;
 // Every demo channel was made at the start of 2026 (server seconds).
 const uint32_t kChannelCreated = 1767225600;
 const uint32_t kLoopback = 0x7F000001;
-// Visitors and everyone else may chat in public.
-const uint8_t kEveryoneMayWrite = 0x03;
 
 // Owners and managers may sit in a channel unseen.
 bool MayHide(uint8_t byPower)
@@ -202,7 +200,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.dwOwner = channel.dwOwner;
     base.dwCreated = kChannelCreated;
     base.wMemberLimit = channel.wMemberLimit;
-    base.byTextPermission = kEveryoneMayWrite;
+    base.byTextPermission = TextPermissionOf(channel.qwID, 0);
     base.wTextInterval = channel.wTextInterval;
     base.wFaceLimit = channel.wFaceLimit;
     KeptLimits(channel.qwID, 0, base.wFaceLimit, base.wLengthLimit, base.byLengthFlag);
@@ -210,6 +208,15 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.byChannelType = channel.byType;
     base.byNetLine = NetLineOf(channel.qwID);
     base.byMicMode = RoomMicMode(channel, 0);
+    const auto kept = m_baseSettings.find(channel.qwID);
+    if (kept != m_baseSettings.end()) {
+        base.wMemberLimit = kept->second.wMemberLimit;
+        base.wTextInterval = kept->second.wTextInterval;
+        base.byMembersOnly = kept->second.byMembersOnly;
+        base.byFindMode = kept->second.byFindMode;
+        base.byTicketSwitch = kept->second.byTicketSwitch;
+        base.byChannelType = kept->second.byChannelType;
+    }
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
@@ -238,9 +245,10 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
         entry.wParentID = sub.wParentID;
         entry.wID = sub.wID;
         entry.wMemberLimit = channel.wMemberLimit;
-        entry.wOrder = sub.wID;
+        const auto order = m_roomOrders.find({channel.qwID, sub.wID});
+        entry.wOrder = order == m_roomOrders.end() ? sub.wID : order->second;
         entry.dwMicTime = kMicTime;
-        entry.byTextPermission = kEveryoneMayWrite;
+        entry.byTextPermission = TextPermissionOf(channel.qwID, sub.wID);
         entry.wFaceLimit = channel.wFaceLimit;
         KeptLimits(channel.qwID, sub.wID, entry.wFaceLimit, entry.wLengthLimit, entry.byLengthFlag);
         entry.byMicMode = RoomMicMode(channel, sub.wID);

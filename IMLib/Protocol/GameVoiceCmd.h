@@ -42,4 +42,23 @@ struct stGameChannelCreatedCmd : stNullUserCmd {
 };
 static_assert(sizeof(stGameChannelCreatedCmd) == 64, "16/37 is 64 bytes");
 
+// 16/35: the game voice state 16/34 asks for.
+struct stGameVoiceStateCmd : stNullUserCmd {
+    uint8_t byState = 0;
+};
+static_assert(sizeof(stGameVoiceStateCmd) == 7, "16/35 is 7 bytes");
+
+// 16/36: a game asks for a channel of its own.
+struct stCreateGameChannelCmd : stNullUserCmd {
+    char szName[41] = {};
+    uint8_t byFirst = 0;
+    char szPassword[33] = {};
+    uint8_t bySecond = 0;
+    uint8_t byThird = 0;
+    uint8_t byFourth = 0;
+    uint32_t dwReserved = 0;
+    uint16_t wReserved = 0;
+};
+static_assert(sizeof(stCreateGameChannelCmd) == 90, "16/36 is 90 bytes");
+
 #pragma pack(pop)

@@ -26,6 +26,7 @@
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
+#include "IMLib/Protocol/UserInfoRequestCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceAdminCmd.h"
@@ -1846,6 +1847,18 @@ TEST_F(DemoServerWire, TheOwnersOrderPassesToTheChannelAndTheExportIsAnswered)
         EXPECT_EQ(protocol::ORDER_RESULT_SAVED, As<stOrderSavedCmd>(answer).byResult);
         EXPECT_EQ(request.substr(15), answer.substr(15, request.size() - 15)) << "the entries as sent";
     }
+    // Kept: the next entry lists the room in that order.
+    entry.wOrder = 7;
+    alice.Send(Bytes(order) + Bytes(dwCount) + Bytes(entry));
+    alice.Read(protocol::VOICE_CMD, protocol::VOICE_PARA_ORDER_SAVED);
+    carol.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    const std::string rooms = carol.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    ASSERT_EQ(2, ListCount(rooms));
+    for (size_t i = 0; i < 2; ++i) {
+        const auto room = As<stSubChannelEntry>(rooms.substr(sizeof(stAccessListCmd) + i * sizeof(stSubChannelEntry)));
+        EXPECT_EQ(room.wID == 1 ? 7 : room.wID, room.wOrder) << room.wID;
+    }
     SubChannelCommentCmd comment;
     comment.qwChannelID = 88001;
     comment.wSubChannelID = 1;
@@ -1889,6 +1902,8 @@ TEST_F(DemoServerWire, TheChannelInformationIsAnsweredAndTheOwnerRenamesTheChann
     ChannelBaseSetCmd rename;
     rename.qwChannelID = 88001;
     strcpy(rename.settings.szName, "Renamed");
+    rename.settings.wMemberLimit = 42;
+    rename.settings.wTextInterval = 9;
     carol.Send(rename);
     alice.Send(rename);
     for (CBareClient* pClient : {&alice, &carol}) {
@@ -1897,8 +1912,19 @@ TEST_F(DemoServerWire, TheChannelInformationIsAnsweredAndTheOwnerRenamesTheChann
         EXPECT_STREQ("Renamed", told.szName);
         EXPECT_EQ(300u, told.dwMicTime);
     }
-    carol.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 88001));
-    EXPECT_STREQ("Renamed", As<stChannelInfoReplyCmd>(carol.Read(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REPLY)).szName);
+    // Kept beyond the next ask, and for the next entry.
+    for (int nAsk = 0; nAsk < 2; ++nAsk) {
+        carol.Send(stFindChannelIDCmd(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REQUEST, 88001));
+        const auto kept = As<stChannelInfoReplyCmd>(carol.Read(protocol::CHANNEL_INFO_CMD, protocol::CHANNEL_INFO_PARA_REPLY));
+        EXPECT_STREQ("Renamed", kept.szName);
+        EXPECT_EQ(42, kept.wMemberLimit);
+        EXPECT_EQ(9, kept.wTextInterval);
+    }
+    carol.Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(carol, 88001));
+    const auto hall = As<stChannelBaseDataCmd>(carol.Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_BASE_DATA));
+    EXPECT_EQ(42, hall.wMemberLimit);
+    EXPECT_EQ(9, hall.wTextInterval);
 }
 
 namespace {
@@ -4317,4 +4343,247 @@ TEST_F(DemoServerTraffic, AClientWhoseConnectionBrokeComesBackWithItsSession)
     back.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
     EXPECT_FALSE(back.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK).empty()) << "served under DES";
     EXPECT_EQ(IMSTATE_BUSY, m_server.ShownState(10003)) << "at the presence she had";
+}
+
+namespace {
+// The record as the client sends it, with the first field after the header.
+template <class T>
+std::string AskAbout(T ask, uint32_t dwUserID)
+{
+    ask.dwUserID = dwUserID;
+    return Bytes(ask);
+}
+
+stTextPermissionCmd TextPermission(uint16_t wRoom, uint8_t byPermission)
+{
+    stTextPermissionCmd cmd(protocol::VOICE_CMD, protocol::VOICE_PARA_TEXT_PERMISSION, 88001, wRoom);
+    cmd.byPermission = byPermission;
+    return cmd;
+}
+
+stWebGameListMainCharCmd WebGames(uint16_t wCount)
+{
+    stWebGameListMainCharCmd cmd;
+    cmd.wCount = wCount;
+    return cmd;
+}
+} // namespace
+
+// Each request the tip, the tree's menus and the tabs send is answered with
+// the record their windows wait for, carrying what the run keeps.
+TEST_F(DemoServerChannelAdmin, TheTipsMenusAndTabsAreAnsweredWithWhatTheirWindowsWaitFor)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    stWebGameEntry game;
+    strcpy(game.szName, "Tetris");
+    strcpy(game.szLink, "http://127.0.0.1/tetris");
+    const uint8_t V = protocol::VOICE_CMD;
+    const struct {
+        const char* pszWhat;
+        int nActor;
+        std::string record;
+        uint8_t byCmd, byPara;
+        std::function<void(const std::string&)> check;
+    } kRows[] = {
+        {"a manager's tip names the channel whose role he holds", ALICE, AskAbout(stMemberTipsRequestCmd(), ID(BOB)), V,
+         protocol::VOICE_PARA_MEMBER_CHANNEL,
+         [](const std::string& r) {
+             EXPECT_EQ(10002u, As<stMemberChannelCmd>(r).dwUserID);
+             EXPECT_EQ(88001u, As<stMemberChannelCmd>(r).qwChannelID);
+             EXPECT_STREQ("Hall", As<stMemberChannelCmd>(r).szChannelName);
+         }},
+        {"a visitor's tip names no guild", CAROL, AskAbout(stMemberTipsRequestCmd(), ID(DAVE)), V, protocol::VOICE_PARA_MEMBER_CHANNEL,
+         [](const std::string& r) { EXPECT_EQ(0u, As<stMemberChannelCmd>(r).qwChannelID); }},
+        {"a stranger's level", DAVE, AskAbout(stUserInfoRequestCmd(), ID(CAROL)), protocol::RELATION_CMD,
+         protocol::RELATION_PARA_CHANNEL_LEVEL_BADGES,
+         [](const std::string& r) { EXPECT_EQ(10003u, As<stReturnChannelMemberTipsUserCmd>(r).dwUserID); }},
+        {"a room's text permission passes as its settings", ALICE, Bytes(TextPermission(1, 1)), V, protocol::VOICE_PARA_SUB_CHANNEL_SETTINGS,
+         [](const std::string& r) {
+             EXPECT_EQ(1, As<stSubChannelSettingsCmd>(r).wSubChannelID);
+             EXPECT_EQ(1, As<stSubChannelSettingsCmd>(r).byTextPermission);
+             EXPECT_STREQ("Room", As<stSubChannelSettingsCmd>(r).szName);
+         }},
+        {"the hall's as the channel's", BOB, Bytes(TextPermission(0, 2)), V, protocol::VOICE_PARA_CHANNEL_SETTINGS,
+         [](const std::string& r) {
+             EXPECT_EQ(10002u, As<stChannelSettingsCmd>(r).dwActorID);
+             EXPECT_EQ(2, As<stChannelSettingsCmd>(r).byTextPermission);
+             EXPECT_STREQ("Hall", As<stChannelSettingsCmd>(r).szName);
+         }},
+        {"a history entry deleted is echoed", DAVE, Bytes(stDeleteHistoryChannelCmd(88001, false)), protocol::CHANNEL_INFO_CMD,
+         protocol::CHANNEL_DIRECTORY_PARA_HISTORY_DELETE,
+         [](const std::string& r) {
+             EXPECT_EQ(88001u, As<stRecentChangedCmd>(r).qwChannelID);
+             EXPECT_EQ(1, As<stRecentChangedCmd>(r).byChanged);
+         }},
+        {"the whole history cleared too", DAVE, Bytes(stDeleteHistoryChannelCmd(0, true)), protocol::CHANNEL_INFO_CMD,
+         protocol::CHANNEL_DIRECTORY_PARA_HISTORY_DELETE, [](const std::string& r) { EXPECT_EQ(1, As<stRecentChangedCmd>(r).byClearAll); }},
+        {"no web games at first", CAROL, Bytes(stNullUserCmd(protocol::MAINCHAR_CMD, 41)), protocol::MAINCHAR_CMD,
+         protocol::MAINCHAR_PARA_GAME_LIST, [](const std::string& r) { EXPECT_EQ(0, As<stWebGameListMainCharCmd>(r).wCount); }},
+        {"the game voice state", CAROL, Bytes(stNullUserCmd(protocol::GAME_VOICE_CMD, 34)), protocol::GAME_VOICE_CMD,
+         protocol::GAME_VOICE_PARA_CHANNEL_STATE, [](const std::string& r) { EXPECT_EQ(1, As<stGameVoiceStateCmd>(r).byState); }},
+    };
+    for (const auto& row : kRows) {
+        SCOPED_TRACE(row.pszWhat);
+        Person(row.nActor).Send(row.record);
+        const std::string reply = Person(row.nActor).Read(row.byCmd, row.byPara);
+        ASSERT_FALSE(reply.empty());
+        row.check(reply);
+    }
+    // Carol's games come back at her next ask, as she sent them.
+    Person(CAROL).Send(Bytes(WebGames(1)) + Bytes(game));
+    Person(CAROL).Send(stNullUserCmd(protocol::MAINCHAR_CMD, 41));
+    const std::string games = Person(CAROL).Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_GAME_LIST);
+    ASSERT_EQ(sizeof(stWebGameListMainCharCmd) + sizeof(game), games.size());
+    EXPECT_EQ(1, As<stWebGameListMainCharCmd>(games).wCount);
+    EXPECT_EQ(Bytes(game), games.substr(sizeof(stWebGameListMainCharCmd)));
+    // A later entry shows the rooms' text permissions.
+    Person(DAVE).Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(DAVE), 88001));
+    const std::string rooms = Person(DAVE).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS);
+    ASSERT_GE(rooms.size(), sizeof(stAccessListCmd) + sizeof(stSubChannelEntry));
+    EXPECT_EQ(1, As<stSubChannelEntry>(rooms.substr(sizeof(stAccessListCmd))).byTextPermission);
+}
+
+// The queue, the kick with a reason, the reception room and the deletion
+// are the managers' and reach those they concern; a visitor's do nothing.
+TEST_F(DemoServerChannelAdmin, AManagersQueueKickReceptionAndDeletionReachTheRoom)
+{
+    for (int i = 0; i < PEOPLE; ++i)
+        ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(i), 88001));
+    for (int n : {BOB, CAROL, DAVE}) {
+        Person(n).Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_SUB_CHANNEL, 88001, 1));
+        ASSERT_EQ(protocol::MOVE_RESULT_MOVED, As<stMovedMeCmd>(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)).byResult);
+    }
+    stAddToMicQueueCmd queue;
+    queue.qwChannelID = 88001;
+    queue.dwUserID = ID(CAROL);
+    queue.wSubChannelID = 1;
+    Person(DAVE).Send(queue);
+    Barrier(DAVE);
+    EXPECT_EQ(0u, Received(CAROL, protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ADDED)) << "dave is no manager";
+    Person(BOB).Send(queue);
+    for (int n : {BOB, CAROL, DAVE}) {
+        const auto added = As<stMicQueueUserCmd>(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ADDED));
+        EXPECT_EQ(10002u, added.dwActorID);
+        EXPECT_EQ(10003u, added.dwUserID);
+        EXPECT_EQ(1, added.wPosition);
+    }
+
+    stKickWithReasonCmd kick;
+    kick.qwChannelID = 88001;
+    kick.dwUserID = ID(DAVE);
+    kick.wSubChannelID = 1;
+    strcpy(kick.szReason, "noisy");
+    Person(ALICE).Send(kick);
+    for (int n : {ALICE, BOB, DAVE}) {
+        const std::string told = Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_SENT_TO_HALL);
+        ASSERT_GE(told.size(), sizeof(stKickedToParentCmd) + 6);
+        EXPECT_EQ(10001u, As<stKickedToParentCmd>(told).dwActorID);
+        EXPECT_EQ(10004u, As<stKickedToParentCmd>(told).dwUserID);
+        EXPECT_EQ(std::string("noisy", 6), told.substr(sizeof(stKickedToParentCmd), 6));
+    }
+
+    const size_t nMoves = Received(DAVE, protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME);
+    Person(DAVE).Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_RECEPTION, 88001, 2));
+    Barrier(DAVE);
+    EXPECT_EQ(nMoves, Received(DAVE, protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME)) << "no reception room yet";
+    Person(ALICE).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_SET_RECEPTION, 88001, 2));
+    Person(DAVE).Send(stEnterSubChannelCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_ENTER_RECEPTION, 88001, 2));
+    const auto moved = As<stMovedMeCmd>(Person(DAVE).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_MOVED_ME));
+    EXPECT_EQ(protocol::MOVE_RESULT_MOVED, moved.byResult);
+    EXPECT_EQ(2, moved.wSubChannelID);
+
+    // Deleting the room takes its sub-rooms and the reception with it; dave
+    // in it is in the hall for the next entrant.
+    Person(DAVE).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_DELETE_SUB_CHANNEL_ASK, 88001, 1));
+    Barrier(DAVE);
+    EXPECT_EQ(0u, Received(DAVE, protocol::VOICE_CMD, protocol::VOICE_PARA_DELETE_SUB_CHANNEL));
+    Person(ALICE).Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_DELETE_SUB_CHANNEL_ASK, 88001, 1));
+    for (int n : {ALICE, BOB, CAROL, DAVE}) {
+        const auto deleted = As<stSubChannelResultCmd>(Person(n).Read(protocol::VOICE_CMD, protocol::VOICE_PARA_DELETE_SUB_CHANNEL));
+        EXPECT_EQ(1, deleted.wSubChannelID);
+        EXPECT_EQ(protocol::SUB_CHANNEL_RESULT_DONE, deleted.byResult);
+    }
+    Person(CAROL).Send(stChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_EXIT_CHANNEL, 88001));
+    ASSERT_EQ(protocol::ENTER_RESULT_ENTERED, Enter(Person(CAROL), 88001));
+    EXPECT_EQ(0, ListCount(Person(CAROL).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_SUB_CHANNELS)));
+}
+
+// A game opens a channel for its players: made for the run among the
+// maker's, joined by id, and one nobody made is not joined.
+TEST_F(DemoServerChannelAdmin, AGameChannelIsMadeAndJoined)
+{
+    stCreateGameChannelCmd create;
+    create.cmd = protocol::GAME_VOICE_CMD;
+    create.para = 36;
+    strcpy(create.szName, "Raid");
+    Person(ALICE).Send(create);
+    const auto made = As<stGameChannelCreatedCmd>(Person(ALICE).Read(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_CHANNEL_CREATED));
+    EXPECT_GT(made.qwChannelID, protocol::kGameVoiceChannelFloor);
+    EXPECT_STREQ("Raid", made.szName);
+    EXPECT_EQ(4, made.byKind);
+    for (const uint64_t qwID : {made.qwChannelID, protocol::kGameVoiceChannelFloor + 99}) {
+        std::string join(85, '\0');
+        join[0] = static_cast<char>(protocol::GAME_VOICE_CMD);
+        join[1] = 41;
+        memcpy(&join[6], &qwID, sizeof(qwID));
+        Person(BOB).Send(join);
+        const auto joined = As<stGameChannelJoinedCmd>(Person(BOB).Read(protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_CHANNEL_JOINED));
+        EXPECT_EQ(qwID, joined.qwChannelID);
+        EXPECT_EQ(qwID == made.qwChannelID ? protocol::GAME_CHANNEL_ENTER : 0, joined.byEnter);
+        if (qwID != made.qwChannelID)
+            continue;
+        const std::string entered = Person(BOB).Read(protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_ENTER_REPLY);
+        EXPECT_EQ(protocol::ENTER_RESULT_ENTERED, As<stEnterReplyCmd>(entered).byResult);
+        EXPECT_EQ(made.qwChannelID, As<stEnterReplyCmd>(entered).qwChannelID);
+    }
+}
+
+// What she saved in her settings is what everyone who asks sees, and her
+// head and head size come back at her next logon.
+TEST_F(DemoServerAnswers, HerSavedDataAndHeadReachWhoeverAsksAndHerNextLogon)
+{
+    {
+        CBareClient alice(m_server.GetGatewayPort());
+        ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty());
+        alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 7));
+        stUserBaseInfoMainCharCmd saved =
+            As<stUserBaseInfoMainCharCmd>(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO));
+        saved.person.bySex = 2;
+        saved.person.byAge = 30;
+        SetFieldText(saved.person.szBirthday, "1996-05-04");
+        SetFieldText(saved.person.szMood, "away for tea");
+        alice.Send(saved);
+        stSetHeadMainCharCmd head;
+        head.dwHeadIndex = 17;
+        alice.Send(head);
+        ASSERT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_SET_HEAD_RESULT).empty());
+        stHeadSizeMainCharCmd size;
+        size.bySmallHeads = 1;
+        alice.Send(size);
+        // Answered after both: the server has kept them.
+        alice.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 7));
+        ASSERT_FALSE(alice.Read(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_BASE_INFO).empty());
+    }
+    CBareClient dave(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(dave, m_server, "dave", "dave123").empty());
+    stRequestUserInfoCmd ask;
+    ask.dwUserID = 10001;
+    dave.Send(ask);
+    const auto data = As<stUserFullInfoRelationUserCmd>(dave.Read(protocol::RELATION_CMD, protocol::RELATION_PARA_FULL_INFO));
+    EXPECT_EQ(2, data.person.bySex);
+    EXPECT_EQ(30, data.person.byAge);
+    EXPECT_EQ("1996-05-04", FieldText(data.person.szBirthday));
+    EXPECT_EQ("away for tea", FieldText(data.person.szMood));
+    EXPECT_EQ(17u, data.dwHeadNumber);
+
+    CBareClient alice(m_server.GetGatewayPort());
+    const std::vector<std::string> logon = LogOnGateway(alice, m_server, "alice", "alice123");
+    const auto it = std::find_if(logon.begin(), logon.end(), [](const std::string& r) {
+        return Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_MAIN_DATA);
+    });
+    ASSERT_NE(logon.end(), it);
+    EXPECT_EQ(17u, As<stUserMainDataMainCharCmd>(*it).dwHeadNumber);
+    EXPECT_EQ(1, As<stUserMainDataMainCharCmd>(*it).byDisplayMode);
 }
