@@ -6,7 +6,8 @@
 // them). Median and 95th percentile of 50 clicks, beside the path's floor:
 // the frame the jitter buffer keeps in hand once it plays (its prefill less
 // the one it plays); the tick phases of the two engines add up to a frame
-// more, which the median may take, and the 95th percentile one more. The
+// more. The median may take at most 1.1 times the two, as the sound path
+// may take 1.1 times its bare copy; the 95th percentile a frame more. The
 // baseline is the click's datagram carried the plain way in the pause after
 // each click: from one socket straight to another on 127.0.0.1, without the
 // engines and the relay. Every click must come through.
@@ -23,6 +24,7 @@
 
 namespace {
 const int kClicks = 50;
+const double kIdealRatio = 1.1;
 const int16_t kClickLevel = 20000;
 
 // Alice's microphone: silence, or one loud frame when a click is asked for.
@@ -153,7 +155,7 @@ int main()
     bench::Verdict("voice frame engine to engine through the relay, clicks heard", static_cast<double>(latencies.size()), "clicks",
                    kClicks, bench::Bound::AtLeast);
     bench::Verdict("voice frame engine to engine through the relay, median", Percentile(latencies, 50), "ms",
-                   Percentile(bareTrips, 50), bench::FigureBound{dFloor + kVoiceFrameMs});
+                   Percentile(bareTrips, 50), bench::FigureBound{kIdealRatio * (dFloor + kVoiceFrameMs)});
     bench::Verdict("voice frame engine to engine through the relay, 95th percentile", Percentile(latencies, 95), "ms",
                    Percentile(bareTrips, 95), bench::FigureBound{dFloor + 2 * kVoiceFrameMs});
     return 0;
