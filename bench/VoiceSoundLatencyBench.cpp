@@ -232,10 +232,12 @@ int main()
     printf("%-40s %12zu clicks, floor %.0f ms (her frame and the one his jitter buffer keeps)\n", "sound mouth to ear",
            latencies.size(), dFloor);
     // A figure of the clicks that came through passes only with all of them.
-    bench::Verdict("sound mouth to ear, clicks through the relay, against the bare device copy", static_cast<double>(latencies.size()),
-                   "clicks", static_cast<double>(plainLatencies.size()), bench::FigureBound{kClicks, bench::Bound::AtLeast});
-    bench::Verdict("sound mouth to ear through the relay, median, against the bare device copy", latencies[latencies.size() / 2], "ms",
-                   plainLatencies[plainLatencies.size() / 2], bench::RatioBound{kDeviceCopyRatio});
+    bench::Verdict("sound mouth to ear, clicks through the relay, against the bare device copy",
+                   static_cast<double>(latencies.size()), "clicks", static_cast<double>(plainLatencies.size()),
+                   bench::FigureBound{kClicks, bench::Bound::AtLeast});
+    bench::Verdict("sound mouth to ear through the relay, median, against the bare device copy",
+                   latencies[latencies.size() / 2], "ms", plainLatencies[plainLatencies.size() / 2],
+                   bench::RatioBound{kDeviceCopyRatio});
     bench::Verdict("sound mouth to ear through the relay, 95th percentile, against the bare device copy",
                    latencies[latencies.size() * 95 / 100], "ms", plainLatencies[plainLatencies.size() * 95 / 100],
                    bench::RatioBound{kDeviceCopyRatio});

@@ -62,7 +62,7 @@ int main()
         times.push_back(d);
     }
     printf("%-40s %12.1f ms\n", "  fastest", *std::min_element(times.begin(), times.end()) * 1e3);
-    bench::Verdict("Vorna.exe start to logon window shown, median, against the empty program to its window", bench::Median(times) * 1e3, "ms",
-                   bench::Median(empties) * 1e3, bench::RatioBound{kEmptyRatio});
+    bench::Verdict("Vorna.exe start to logon window shown, median, against the empty program to its window",
+                   bench::Median(times) * 1e3, "ms", bench::Median(empties) * 1e3, bench::RatioBound{kEmptyRatio});
     return 0;
 }
