@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cwchar>
 #include <functional>
 #include <string>
 #include <vector>
@@ -138,20 +139,67 @@ inline HANDLE StartProgram(const std::wstring& program, const std::wstring& argu
     return pi.hProcess;
 }
 
-// Seconds from starting the empty windowed program to its end, once it has
-// painted its window: what any program with a window pays under this Wine.
-// Negative when it did not end within 20 s.
+struct stShownSearch {
+    DWORD dwProcess;
+    const wchar_t* pszTitle;
+    HWND hFound;
+};
+
+inline BOOL CALLBACK FindShownWindow(HWND hWnd, LPARAM lParam)
+{
+    stShownSearch* pSearch = reinterpret_cast<stShownSearch*>(lParam);
+    DWORD dwProcess = 0;
+    ::GetWindowThreadProcessId(hWnd, &dwProcess);
+    if (dwProcess != pSearch->dwProcess || !::IsWindowVisible(hWnd))
+        return TRUE;
+    wchar_t sz[256] = {};
+    ::GetWindowTextW(hWnd, sz, 256);
+    if (wcscmp(sz, pSearch->pszTitle) != 0)
+        return TRUE;
+    pSearch->hFound = hWnd;
+    return FALSE;
+}
+
+// Seconds from dStart until the process shows (maps) a top-level window
+// with the title, looked for every millisecond, as a user sees it come;
+// negative when none came within dLimit seconds. A look every 20 ms would
+// add up to 20 ms to a start of about 100.
+inline double SecondsToShownWindow(DWORD dwProcess, const wchar_t* pszTitle, double dStart, double dLimit, HWND* phWnd = nullptr)
+{
+    for (;;) {
+        stShownSearch search = {dwProcess, pszTitle, nullptr};
+        ::EnumWindows(FindShownWindow, reinterpret_cast<LPARAM>(&search));
+        const double dShown = Seconds() - dStart;
+        if (search.hFound) {
+            if (phWnd)
+                *phWnd = search.hFound;
+            return dShown;
+        }
+        if (dShown > dLimit)
+            return -1;
+        ::Sleep(1);
+    }
+}
+
+// Seconds from starting the empty windowed program to its window shown,
+// timed as the benches time a program's own window: what any program with a
+// window pays under this Wine. The program is closed once seen. Negative
+// when it showed no window within 20 s or did not end.
 inline double EmptyProgramStart()
 {
     const double dStart = Seconds();
-    HANDLE hProcess = StartProgram(ProgramFolder() + L"BenchEmptyProgram.exe", L"");
+    HANDLE hProcess = StartProgram(ProgramFolder() + L"BenchEmptyProgram.exe", L"stay");
     if (!hProcess)
         return -1;
+    HWND hWnd = nullptr;
+    const double dShown = SecondsToShownWindow(::GetProcessId(hProcess), L"EmptyProgram", dStart, 20, &hWnd);
+    if (hWnd)
+        ::PostMessageW(hWnd, WM_CLOSE, 0, 0);
     const bool bEnded = ::WaitForSingleObject(hProcess, 20000) == WAIT_OBJECT_0;
     if (!bEnded)
         ::TerminateProcess(hProcess, 1);
     ::CloseHandle(hProcess);
-    return bEnded ? Seconds() - dStart : -1;
+    return bEnded ? dShown : -1;
 }
 
 // Which side of its bound a figure should stay on.

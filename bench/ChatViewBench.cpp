@@ -3,9 +3,11 @@
 // head line with the sender and the time, the body in the chat text format
 // with one face, the line end), each followed by its paint. Prints the time
 // per message over the first 500, the last 500 and the whole; the last 500
-// should cost at most 1.5 times the first 500, and the whole stay under
-// 10 s. Beside the whole stands a bare rich edit of the system given the
-// same lines as plain text, each followed by its paint.
+// should cost at most 1.5 times the first 500. Beside the whole stands the
+// benches' bare rich edit of the system, with the view's own styles and
+// scroll bar, given the same lines as plain text, each followed by its
+// paint; the whole should cost at most 0.3 times as much, the bound of the
+// rich-edit bench beside the same bare rich edit.
 #include "Bench.h"
 #include "BenchWindow.h"
 
@@ -22,7 +24,7 @@ const int kMessages = 5000;
 const int kHeadIndent = 100;
 const int kBodyIndent = 300;
 const double kTailRatio = 1.5;
-const double kWholeSeconds = 10;
+const double kWholeRatio = 0.3;
 
 void PumpPending()
 {
@@ -126,7 +128,7 @@ int main()
         bench::Verdict("chat view append and paint, last 500 against first 500", tail, "ms/msg", first,
                        bench::RatioBound{kTailRatio});
         bench::Verdict("chat view append and paint, all 5000, against a bare rich edit", end - start, "s", bare,
-                       bench::FigureBound{kWholeSeconds});
+                       bench::RatioBound{kWholeRatio});
         printf("%-40s %12d\n", "  lines kept", view.GetLineCount());
     }
     CMainCharacter::RemoveInstance();

@@ -1,6 +1,7 @@
 // An empty windowed program, as a new Windows program starts out: it
 // registers its window class with an icon and the arrow cursor, shows its
-// window, and ends once the window has been painted. Its start is what
+// window (titled as its class), and ends once the window has been
+// painted. Its start to its window shown is what
 // every program with a window pays under Wine (the window library, the
 // display's driver, the system's metrics and fonts), against which the
 // benches measure what a program's own start adds. Started with "stay" it
@@ -40,7 +41,7 @@ int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE, LPWSTR pszCommandLine, int)
     wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
     wc.lpszClassName = L"EmptyProgram";
     ::RegisterClassExW(&wc);
-    HWND hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
+    HWND hWnd = ::CreateWindowExW(WS_EX_TOOLWINDOW, wc.lpszClassName, wc.lpszClassName, WS_POPUP | WS_VISIBLE, 0, 0, 200, 200,
                                   nullptr, nullptr, hInstance, nullptr);
     if (!hWnd)
         return 1;

@@ -5,7 +5,10 @@
 // of waiting for messages under this Wine. Both are read from the Linux
 // side (every thread's processor time and wake-ups, and the resident
 // memory); the client's threads that woke most are listed, for whoever
-// looks for the timers behind them.
+// looks for the timers behind them. The resident memory of the main window
+// should stay under 45 MiB; a chat window may add 6 MiB to it and the
+// channel's window 15 MiB, each measured beside the main window's of the
+// same run.
 #include "DemoBench.h"
 #include "IdleBaseline.h"
 #include "LinuxProcess.h"
@@ -18,12 +21,14 @@ namespace {
 const DWORD kSettleMs = 5000;
 const double kIdleSeconds = 30;
 // The bounds of each state; 0 where the state has none (its figure is
-// printed beside the baseline all the same).
+// printed beside the baseline all the same). The main window's memory bound
+// is on its figure, another window's on what it adds to the main window's.
 struct stIdleBounds {
     double dPercent, dWakeupsPerSecond, dResidentMiB;
 };
-const stIdleBounds kMainWindowBounds = {0.2, 20, 60};
-const stIdleBounds kOtherWindowBounds = {0.5, 0, 0};
+const stIdleBounds kMainWindowBounds = {0.2, 20, 45};
+const stIdleBounds kChatWindowBounds = {0.5, 0, 6};
+const stIdleBounds kChannelWindowBounds = {0.5, 0, 15};
 
 struct stIdleFigures {
     double dPercent, dWakeupsPerSecond, dResidentMiB;
@@ -65,11 +70,20 @@ protected:
         const std::string name = std::string("idle client, ") + pszState;
         Report(name + ", share of one core", own.dPercent, "%", empty.dPercent, bounds.dPercent);
         Report(name + ", wake-ups", own.dWakeupsPerSecond, "/s", empty.dWakeupsPerSecond, bounds.dWakeupsPerSecond);
-        Report(name + ", resident memory", own.dResidentMiB, "MiB", empty.dResidentMiB, bounds.dResidentMiB);
+        if (m_dMainWindowMiB == 0) {
+            Report(name + ", resident memory", own.dResidentMiB, "MiB", empty.dResidentMiB, bounds.dResidentMiB);
+            m_dMainWindowMiB = own.dResidentMiB;
+        } else {
+            Report(name + ", resident memory", own.dResidentMiB, "MiB", empty.dResidentMiB, 0);
+            bench::Verdict((name + ", resident memory, against the main window").c_str(), own.dResidentMiB, "MiB",
+                           m_dMainWindowMiB, bench::ExcessBound{bounds.dResidentMiB});
+        }
         fflush(stdout);
     }
 
     bench::CIdleBaseline m_baseline;
+    // The main window's resident memory, once measured.
+    double m_dMainWindowMiB = 0;
     const bench::CLinuxProcess m_wineServer = bench::CLinuxProcess::WineServer();
 };
 
@@ -86,12 +100,12 @@ TEST_F(IdleClient, MainWindowThenChatWindowThenChannelWindow)
 
     const stChatWindow chat = OpenChatWithBob(alice, hMain);
     ASSERT_NE(nullptr, chat.hChat) << alice.Logs();
-    MeasureIdle(alice, "chat window", kOtherWindowBounds);
+    MeasureIdle(alice, "chat window", kChatWindowBounds);
     ::PostMessageW(chat.hChat, WM_CLOSE, 0, 0);
     ASSERT_TRUE(WaitUntil([&] { return !::IsWindowVisible(chat.hChat); }));
 
     ASSERT_NE(nullptr, EnterDemoChannelByLink(alice, "alice"));
-    MeasureIdle(alice, "channel window", kOtherWindowBounds);
+    MeasureIdle(alice, "channel window", kChannelWindowBounds);
     EXPECT_TRUE(alice.Quit());
 }
 } // namespace

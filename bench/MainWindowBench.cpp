@@ -24,9 +24,9 @@
 #include <string>
 
 namespace {
-// The main window's panels, skin and owner-drawn trees over a bare tree;
-// the bound guards against them growing.
-const double kOpenRatio = 5;
+// The main window's panels, skin and owner-drawn trees may take at most
+// three times the bare tree's logon.
+const double kOpenRatio = 3;
 
 HTREEITEM InsertItem(HWND hTree, HTREEITEM hParent, const std::string& text)
 {

@@ -20,7 +20,6 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "WySystem/StringConv.h"
 
-#include <richedit.h>
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -140,9 +139,7 @@ std::wstring NewestPageText(sqlite3* pDB, const std::string& table)
 // kRounds loads; negative when the rich edit could not be made.
 double BareLoadMs(HWND hParent, sqlite3* pDB)
 {
-    ::LoadLibraryW(L"msftedit.dll");
-    HWND hEdit = ::CreateWindowExW(0, MSFTEDIT_CLASS, L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_READONLY, 0, 0, 420,
-                                   293, hParent, nullptr, nullptr, nullptr);
+    HWND hEdit = bench::CreateBareRichEdit(hParent, 420, 293);
     if (!hEdit)
         return -1;
     const std::string table = appWideToAnsi(MakeMsgTableName(kUserMsgPrefix, kPeer));

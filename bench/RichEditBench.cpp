@@ -45,16 +45,9 @@ const wchar_t kLineTail[] = L" 今天天气不错";
 // the face left out.
 double BareRichEditSeconds(HWND hParent)
 {
-    HWND hEdit = bench::CreateBareRichEdit(hParent, WS_VSCROLL);
+    HWND hEdit = bench::CreateBareRichEdit(hParent);
     if (!hEdit)
         return -1;
-    CHARFORMATW cf = {};
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_FACE | CFM_SIZE | CFM_CHARSET;
-    cf.yHeight = 180;
-    cf.bCharSet = GB2312_CHARSET;
-    wcscpy(cf.szFaceName, L"宋体");
-    ::SendMessageW(hEdit, EM_SETCHARFORMAT, SCF_ALL, reinterpret_cast<LPARAM>(&cf));
     const double start = bench::Seconds();
     for (int i = 0; i < kBareLines; ++i) {
         const std::wstring line = LineHead(i) + kLineTail;

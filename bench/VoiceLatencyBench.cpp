@@ -1,15 +1,16 @@
-// Mouth to ear through the voice engines: a click into Alice's engine (its
+// A voice frame from engine to engine: a click into Alice's engine (its
 // source seam, where the microphone's frame comes in) found in what Bob's
 // engine plays (its tap, where the frame goes to the speaker), the two in
 // one room of the relay as the demo server seats them, Alice speaking on
-// without pause. Median and 95th percentile of 50 clicks, beside the
-// path's floor: the frame the jitter buffer keeps in hand once it plays
-// (its prefill less the one it plays); the tick phases of the two engines
-// add up to a frame more. A microphone adds its frame of 20 ms and the
-// sound devices their buffers, which this path does not hold. The baseline
-// is the click's datagram carried the plain way in the pause after each
-// click: from one socket straight to another on 127.0.0.1, without the
-// engines and the relay.
+// without pause. No sound device is in this path (the sound bench has
+// them). Median and 95th percentile of 50 clicks, beside the path's floor:
+// the frame the jitter buffer keeps in hand once it plays (its prefill less
+// the one it plays); the tick phases of the two engines add up to a frame
+// more. The median may take at most 1.1 times the two, as the sound path
+// may take 1.1 times its bare copy; the 95th percentile a frame more. The
+// baseline is the click's datagram carried the plain way in the pause after
+// each click: from one socket straight to another on 127.0.0.1, without the
+// engines and the relay. Every click must come through.
 #include "Bench.h"
 
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
@@ -23,7 +24,7 @@
 
 namespace {
 const int kClicks = 50;
-const double kMedianBoundMs = 80;
+const double kIdealRatio = 1.1;
 const int16_t kClickLevel = 20000;
 
 // Alice's microphone: silence, or one loud frame when a click is asked for.
@@ -143,20 +144,19 @@ int main()
         // The next click after the buffer ran dry, as a pause between words.
         Sleep(150);
     }
-    if (latencies.size() < kClicks / 2) {
-        fprintf(stderr, "VoiceLatencyBench: %zu of %d clicks were heard\n", latencies.size(), kClicks);
-        return 1;
-    }
-    if (bareTrips.empty()) {
-        fprintf(stderr, "VoiceLatencyBench: the bare loopback passed no frame\n");
+    if (latencies.empty() || bareTrips.empty()) {
+        fprintf(stderr, "VoiceLatencyBench: %zu of %d clicks were heard, %zu frames passed the bare loopback\n", latencies.size(),
+                kClicks, bareTrips.size());
         return 1;
     }
     const double dFloor = kVoiceFrameMs * (CJitterBuffer::kPrefill - 1);
-    printf("%-40s %12zu clicks, floor %.0f ms (the frame the jitter buffer keeps)\n", "mouth to ear", latencies.size(),
+    printf("%-40s %12zu clicks, floor %.0f ms (the frame the jitter buffer keeps)\n", "engine to engine", latencies.size(),
            dFloor);
-    bench::Verdict("mouth to ear through the relay, median", Percentile(latencies, 50), "ms", Percentile(bareTrips, 50),
-                   bench::FigureBound{kMedianBoundMs});
-    bench::Verdict("mouth to ear through the relay, 95th percentile", Percentile(latencies, 95), "ms",
+    bench::Verdict("voice frame engine to engine through the relay, clicks heard", static_cast<double>(latencies.size()), "clicks",
+                   kClicks, bench::Bound::AtLeast);
+    bench::Verdict("voice frame engine to engine through the relay, median", Percentile(latencies, 50), "ms",
+                   Percentile(bareTrips, 50), bench::FigureBound{kIdealRatio * (dFloor + kVoiceFrameMs)});
+    bench::Verdict("voice frame engine to engine through the relay, 95th percentile", Percentile(latencies, 95), "ms",
                    Percentile(bareTrips, 95), bench::FigureBound{dFloor + 2 * kVoiceFrameMs});
     return 0;
 }

@@ -10,29 +10,31 @@
 // frame his jitter buffer keeps in hand. The baseline is the same click
 // carried the plain way in the same run, played just after it into a sink
 // that feeds a third card's microphone and speaker, the microphone copied
-// to the speaker frame by frame by a bare winmm carrier, without the
-// engines and the relay: the distance of its two copies is what the devices
-// themselves cost.
+// to the speaker frame by frame by a bare winmm carrier of the system's
+// wave devices, outside the engines, their wave devices and the relay: the
+// distance of its two copies is what the system's devices themselves cost.
+// The engines' path should take at most 1.1 times as long, and lose none
+// of the 50 clicks.
 #include "Bench.h"
 
 #include "DemoServer/PulseSoundRig.h"
 #include "Platform/Outside/VoiceCore/JitterBuffer.h"
-#include "Platform/Outside/VoiceCore/SoundDevices.h"
 #include "Platform/Outside/VoiceCore/VoiceEngineCore.h"
 #include "DemoServer/Kit/VoiceRelay.h"
+
+#include <mmsystem.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
-#include <future>
 #include <thread>
 #include <tuple>
 #include <vector>
 
 namespace {
 const int kClicks = 50;
-const double kMedianBoundMs = 80;
+const double kDeviceCopyRatio = 1.1;
 const int kLoud = 6000;
 // A click of 5 ms, then silence to a tenth of a second.
 const size_t kClickSamples = 40, kClickFileSamples = 800;
@@ -79,40 +81,90 @@ double Click(CPulseSoundRig& sound, const std::string& sink, const std::string& 
     }
 }
 
-// A bare program's way from microphone to speaker: each 20 ms frame the
-// engines' own wave devices have recorded is written at once to playback,
-// on a thread of its own that opened them, as the engines poll theirs.
+// A bare program's way from microphone to speaker: each 20 ms frame winmm
+// has recorded is written at once to the playback device.
 class CPlainCarrier {
 public:
-    CPlainCarrier() : m_thread([this] { Carry(); }) { m_bOpen = m_opened.get_future().get(); }
+    CPlainCarrier()
+    {
+        WAVEFORMATEX f = {WAVE_FORMAT_PCM, 1, kVoiceSampleRate, kVoiceSampleRate * 2, 2, 16, 0};
+        if (waveInOpen(&m_hIn, WAVE_MAPPER, &f, reinterpret_cast<DWORD_PTR>(m_hRecorded), 0, CALLBACK_EVENT) ||
+            waveOutOpen(&m_hOut, WAVE_MAPPER, &f, 0, 0, CALLBACK_NULL))
+            return;
+        for (int i = 0; i < kBuffers; ++i) {
+            for (WAVEHDR* pHeader : {&m_in[i], &m_out[i]}) {
+                pHeader->lpData = reinterpret_cast<LPSTR>(pHeader == &m_in[i] ? m_inFrames[i] : m_outFrames[i]);
+                pHeader->dwBufferLength = sizeof(m_inFrames[i]);
+            }
+            waveInPrepareHeader(m_hIn, &m_in[i], sizeof(WAVEHDR));
+            waveInAddBuffer(m_hIn, &m_in[i], sizeof(WAVEHDR));
+            waveOutPrepareHeader(m_hOut, &m_out[i], sizeof(WAVEHDR));
+            m_out[i].dwFlags |= WHDR_DONE;
+        }
+        waveInStart(m_hIn);
+        m_thread = std::thread([this] { Carry(); });
+    }
     ~CPlainCarrier()
     {
         m_bStop = true;
-        m_thread.join();
+        if (m_thread.joinable())
+            m_thread.join();
+        if (m_hIn) {
+            waveInReset(m_hIn);
+            for (WAVEHDR& h : m_in)
+                waveInUnprepareHeader(m_hIn, &h, sizeof(WAVEHDR));
+            waveInClose(m_hIn);
+        }
+        if (m_hOut) {
+            waveOutReset(m_hOut);
+            for (WAVEHDR& h : m_out)
+                waveOutUnprepareHeader(m_hOut, &h, sizeof(WAVEHDR));
+            waveOutClose(m_hOut);
+        }
+        ::CloseHandle(m_hRecorded);
     }
     CPlainCarrier(const CPlainCarrier&) = delete;
     CPlainCarrier& operator=(const CPlainCarrier&) = delete;
 
-    bool IsOpen() const { return m_bOpen; }
+    bool IsOpen() const { return m_thread.joinable(); }
 
 private:
+    static const int kBuffers = 8;
+
     void Carry()
     {
-        CWaveCapture capture;
-        CWavePlayback playback;
-        const bool bOpen = capture.Open(-1) && playback.Open(-1);
-        m_opened.set_value(bOpen);
-        int16_t frame[kVoiceFrameSamples];
-        while (bOpen && !m_bStop) {
-            if (capture.Read(frame))
-                playback.Write(frame);
-            else
-                ::Sleep(1);
+        int nNext = 0;
+        while (!m_bStop) {
+            ::WaitForSingleObject(m_hRecorded, 50);
+            for (WAVEHDR* pIn = &m_in[nNext]; pIn->dwFlags & WHDR_DONE; pIn = &m_in[nNext]) {
+                Play(*pIn);
+                pIn->dwFlags &= ~WHDR_DONE;
+                waveInAddBuffer(m_hIn, pIn, sizeof(WAVEHDR));
+                nNext = (nNext + 1) % kBuffers;
+            }
+        }
+    }
+    // A frame that finds every playback buffer still playing is dropped.
+    void Play(const WAVEHDR& recorded)
+    {
+        for (WAVEHDR& out : m_out) {
+            if (!(out.dwFlags & WHDR_DONE))
+                continue;
+            memcpy(out.lpData, recorded.lpData, recorded.dwBytesRecorded);
+            out.dwBufferLength = recorded.dwBytesRecorded;
+            out.dwFlags &= ~WHDR_DONE;
+            waveOutWrite(m_hOut, &out, sizeof(WAVEHDR));
+            return;
         }
     }
 
-    std::promise<bool> m_opened;
-    bool m_bOpen = false;
+    HANDLE m_hRecorded = ::CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    HWAVEIN m_hIn = nullptr;
+    HWAVEOUT m_hOut = nullptr;
+    WAVEHDR m_in[kBuffers] = {};
+    WAVEHDR m_out[kBuffers] = {};
+    int16_t m_inFrames[kBuffers][kVoiceFrameSamples] = {};
+    int16_t m_outFrames[kBuffers][kVoiceFrameSamples] = {};
     std::atomic<bool> m_bStop{false};
     std::thread m_thread;
 };
@@ -169,7 +221,7 @@ int main()
         }
     }
     ::DeleteFileW(sound.FilePath("click.raw").c_str());
-    if (latencies.size() < kClicks / 2 || plainLatencies.size() < kClicks / 2) {
+    if (latencies.empty() || plainLatencies.size() < kClicks / 2) {
         fprintf(stderr, "VoiceSoundLatencyBench: %zu of %d clicks came through, %zu the plain way\n", latencies.size(),
                 kClicks, plainLatencies.size());
         return 1;
@@ -179,9 +231,15 @@ int main()
     const double dFloor = kVoiceFrameMs * CJitterBuffer::kPrefill;
     printf("%-40s %12zu clicks, floor %.0f ms (her frame and the one his jitter buffer keeps)\n", "sound mouth to ear",
            latencies.size(), dFloor);
-    bench::Verdict("sound mouth to ear through the relay, median", latencies[latencies.size() / 2], "ms",
-                   plainLatencies[plainLatencies.size() / 2], bench::FigureBound{kMedianBoundMs});
-    bench::Verdict("sound mouth to ear through the relay, 95th percentile", latencies[latencies.size() * 95 / 100], "ms",
-                   plainLatencies[plainLatencies.size() * 95 / 100], bench::FigureBound{kMedianBoundMs + 2 * kVoiceFrameMs});
+    // A figure of the clicks that came through passes only with all of them.
+    bench::Verdict("sound mouth to ear, clicks through the relay, against the bare device copy",
+                   static_cast<double>(latencies.size()), "clicks", static_cast<double>(plainLatencies.size()),
+                   bench::FigureBound{kClicks, bench::Bound::AtLeast});
+    bench::Verdict("sound mouth to ear through the relay, median, against the bare device copy",
+                   latencies[latencies.size() / 2], "ms", plainLatencies[plainLatencies.size() / 2],
+                   bench::RatioBound{kDeviceCopyRatio});
+    bench::Verdict("sound mouth to ear through the relay, 95th percentile, against the bare device copy",
+                   latencies[latencies.size() * 95 / 100], "ms", plainLatencies[plainLatencies.size() * 95 / 100],
+                   bench::RatioBound{kDeviceCopyRatio});
     return 0;
 }

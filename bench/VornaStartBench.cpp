@@ -1,12 +1,11 @@
 // The start of the client program as its user sees it: from starting
-// Vorna.exe to its logon window on the screen, in a program folder of its
-// own. One start to warm Wine's caches, then the median and the fastest of
-// the measured ones; each start ends through the main frame's quit. The
-// bench looks for the logon window every millisecond: the tests' look
-// every 20 ms would add up to 20 ms to a start of about 200. Before
-// each start the empty windowed program starts, paints and ends: what any
-// program with a window pays under this Wine. The client should take at
-// most twice as long.
+// Vorna.exe to its logon window shown, in a program folder of its own.
+// One start to warm Wine's caches, then the median and the fastest of the
+// measured ones; each start ends through the main frame's quit. Before
+// each start the empty windowed program starts to its window shown, timed
+// the same way (bench::SecondsToShownWindow): what any program with a
+// window pays under this Wine. The client should take at most one and a
+// half times as long.
 #include "Bench.h"
 
 #include "IM/ShellServices/ShellMessages.h"
@@ -19,7 +18,7 @@
 
 namespace {
 const int kStarts = 9;
-const double kEmptyRatio = 2;
+const double kEmptyRatio = 1.5;
 const double kStartLimitSeconds = 20;
 
 // Seconds to the logon window; negative when it did not come.
@@ -29,12 +28,9 @@ double TimeOneStart(const CVornaFolder& folder)
     const double dStart = bench::Seconds();
     if (!process.Start(folder))
         return -1;
-    while (!process.WaitForLogonWindow(0)) {
-        if (bench::Seconds() - dStart > kStartLimitSeconds)
-            return -1;
-        ::Sleep(1);
-    }
-    const double dShown = bench::Seconds() - dStart;
+    const double dShown = bench::SecondsToShownWindow(process.GetProcessID(), kLogonTitle, dStart, kStartLimitSeconds);
+    if (dShown < 0)
+        return -1;
     ::PostMessageW(process.WaitForFrame(), WM_MAINFRAME_QUIT, 0, 0);
     process.WaitForExit();
     return dShown;
@@ -66,7 +62,7 @@ int main()
         times.push_back(d);
     }
     printf("%-40s %12.1f ms\n", "  fastest", *std::min_element(times.begin(), times.end()) * 1e3);
-    bench::Verdict("Vorna.exe start to logon window, median, against the empty program", bench::Median(times) * 1e3, "ms",
-                   bench::Median(empties) * 1e3, bench::RatioBound{kEmptyRatio});
+    bench::Verdict("Vorna.exe start to logon window shown, median, against the empty program to its window",
+                   bench::Median(times) * 1e3, "ms", bench::Median(empties) * 1e3, bench::RatioBound{kEmptyRatio});
     return 0;
 }

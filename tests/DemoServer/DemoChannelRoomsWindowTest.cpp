@@ -70,15 +70,17 @@ TEST_F(DemoSession, AliceAndBobEnterTheDemoChannelFromTheirVoiceTabs)
     const HWND hBobMembers = FindDescendant(hBobChannel, 1539);
     ASSERT_NE(nullptr, hAliceMembers);
     ASSERT_NE(nullptr, hBobMembers);
-    const int kChatRoomY = 109;
+    const int kChatRoomRow = 5;
     // The tree takes the button from where the pointer is when the click
     // arrives: the pointer stays until the picture shows it open.
     ::SetWindowPos(hAliceChannel, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    ClickInto(hAliceMembers, 24, kChatRoomY);
+    ClickInto(hAliceMembers, 24, TreeRowY(kChatRoomRow));
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_chat_room_open"));
     MovePointerTo(hAliceChannel, -10, -10);
-    ::PostMessageW(hBobMembers, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(60, kChatRoomY));
-    EXPECT_TRUE(WaitUntil([&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); })) << ServerLog();
+    // His tree may not hold its rows yet when the first double click comes.
+    EXPECT_TRUE(EntersRoomFromTree(hBobMembers, kChatRoomRow,
+                                   [&] { return ServerLogged("bob (10002) entered sub-channel 2 of voice channel 88001"); }))
+        << ServerLog();
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kAlice, 13, 38, kBob, 0}); })) << "Alice is told of his move";
     EXPECT_TRUE(WaitUntil([&] { return HasDelivery(m_server, {kBob, 13, 37, kBob, 0}); })) << "Bob is told he moved";
     EXPECT_TRUE(ShowsReference(hAliceChannel, L"Alice_channel_bob_in_chat_room"));

@@ -15,10 +15,6 @@
 
 using namespace logontest;
 
-namespace {
-const wchar_t kLogonTitle[] = L"Vorna－登录";
-} // namespace
-
 TEST(VornaLogon, PasswordTypedIntoTheLogonWindowLogsOnAndFillsTheInstanceSlot)
 {
     CTempDir temp;

@@ -32,16 +32,14 @@ std::string ReadFile(const std::wstring& path)
     return data;
 }
 
-// The logon window is a dialog too, but never one of the boxes looked for.
-const wchar_t kLogonTitle[] = L"Vorna－登录";
-
 struct stWindowSearch {
     DWORD dwProcess;
     const wchar_t* pszTitle;
     const wchar_t* pszClass;
     bool bVisible;
     HWND hFound;
-    // A window with this title is passed over.
+    // A window with this title is passed over (the logon window is a
+    // dialog too, but never one of the boxes looked for).
     const wchar_t* pszSkipTitle = nullptr;
 };
 

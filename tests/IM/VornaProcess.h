@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+// The logon window's title.
+const wchar_t kLogonTitle[] = L"Vorna－登录";
+
 // A program folder holding Vorna.exe with the libraries it loads and an
 // updater file (the start-up gate looks for it; nothing starts it here).
 class CVornaFolder {
