@@ -8,6 +8,16 @@ BEGIN_MESSAGE_MAP(CSkinGroupBox, CButton)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
 
+BOOL CSkinGroupBox::CreateFrameAround(const CRect& rcInside, CWnd* pParent, UINT nID)
+{
+    CRect rc = rcInside;
+    rc.InflateRect(1, 1);
+    if (!Create(L"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, rc, pParent, nID))
+        return FALSE;
+    ::SetWindowPos(m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    return TRUE;
+}
+
 void CSkinGroupBox::OnPaint()
 {
     CPaintDC dc(this);

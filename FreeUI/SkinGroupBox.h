@@ -15,6 +15,10 @@ public:
     // Null: g_pDefaultFont.
     CFont* m_pFont = nullptr;
 
+    // A captionless frame one pixel outside rcInside (parent coordinates),
+    // under its siblings so it never covers what it frames.
+    BOOL CreateFrameAround(const CRect& rcInside, CWnd* pParent, UINT nID);
+
 protected:
     afx_msg void OnPaint();
     DECLARE_MESSAGE_MAP()

@@ -126,14 +126,9 @@ BOOL CInviteFriendToFlockDlg::OnInitDialog()
     m_chooser.CreateTree(*this, CRect(12, 67, 206, 420), IDC_INVITE_TREE, HeadList());
 
     m_list.CreateIn(*this, CRect(312, 67, 504, 420), IDC_INVITE_LIST, HeadList());
-    // A one-pixel frame just outside each, under it.
     const CRect kFramed[2] = {CRect(12, 67, 206, 420), CRect(312, 67, 504, 420)};
-    for (int i = 0; i < 2; ++i) {
-        CRect rc = kFramed[i];
-        rc.InflateRect(1, 1);
-        if (m_frames[i].Create(L"", WS_CHILD | WS_VISIBLE | BS_GROUPBOX, rc, this, kFrameID + i))
-            ::SetWindowPos(m_frames[i].m_hWnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-    }
+    for (int i = 0; i < 2; ++i)
+        m_frames[i].CreateFrameAround(kFramed[i], this, kFrameID + i);
     CenterWindow(CWnd::GetDesktopWindow());
     return TRUE;
 }
