@@ -6,7 +6,7 @@
 
 BEGIN_MESSAGE_MAP(CSkinPassEdit, CSkinEdit)
     ON_WM_PAINT()
-    ON_WM_ERASEBKGND()
+    ON_WM_NCPAINT()
     ON_WM_SIZE()
     ON_WM_CREATE()
     ON_MESSAGE(WM_SETFONT, OnSetFontMsg)
@@ -23,6 +23,10 @@ namespace {
 const int kKeyboardOffsetX = 260;
 const int kKeyboardGap = 3;
 const int kIconSize = 18;
+// The icon's left edge, from the box's right edge.
+const int kIconLeft = 21;
+const int kTextInset = 8;
+const int kTextRightMargin = 2;
 } // namespace
 
 CSkinPassEdit::CSkinPassEdit() : m_SoftKeyboard(this)
@@ -39,10 +43,9 @@ CSkinPassEdit::~CSkinPassEdit()
 void CSkinPassEdit::PreSubclassWindow()
 {
     CSkinEdit::PreSubclassWindow();
-    WY_ASSERT(GetStyle() & ES_MULTILINE);
+    // A multi-line edit shows its text whatever its password character.
+    WY_ASSERT(!(GetStyle() & ES_MULTILINE));
     SetPasswordChar(L'*');
-    ModifyStyle(WS_BORDER, ES_PASSWORD, SWP_FRAMECHANGED);
-    ModifyStyleEx(WS_EX_CLIENTEDGE, 0, SWP_FRAMECHANGED);
     AdjustEditRect();
 }
 
@@ -50,11 +53,8 @@ void CSkinPassEdit::AdjustEditRect()
 {
     if (!m_hWnd)
         return;
-    CRect rc;
-    GetClientRect(&rc);
-    // The text keeps 20 pixels clear of the right edge for the button.
-    CRect rcText(rc.left + 4, rc.top + 4, rc.left + 4 + rc.Width() - 20, rc.top + 4 + rc.Height() + 4);
-    SetRect(&rcText);
+    // The text stops short of the keyboard button.
+    SetMargins(kTextInset, m_bShowKeyboardBtn ? KEYBOARD_BUTTON_WIDTH : kTextRightMargin);
 }
 
 void CSkinPassEdit::SetKeyboardIcon(HMODULE hModule, UINT nIconID)
@@ -63,17 +63,22 @@ void CSkinPassEdit::SetKeyboardIcon(HMODULE hModule, UINT nIconID)
     if (m_hKeyboardIcon)
         ::DestroyIcon(m_hKeyboardIcon);
     m_hKeyboardIcon = static_cast<HICON>(::LoadImageW(hModule, MAKEINTRESOURCEW(nIconID), IMAGE_ICON, kIconSize, kIconSize, 0));
-    if (m_hWnd)
-        Invalidate();
+    if (!m_hWnd)
+        return;
+    AdjustEditRect();
+    Invalidate();
 }
 
 CRect CSkinPassEdit::GetKeyboardButtonRect()
 {
-    if (m_rcKeyboardBtn.IsRectEmpty() && m_hWnd) {
-        GetClientRect(&m_rcKeyboardBtn);
-        m_rcKeyboardBtn.left = m_rcKeyboardBtn.right - KEYBOARD_BUTTON_WIDTH;
-    }
-    return m_rcKeyboardBtn;
+    if (!m_hWnd)
+        return CRect();
+    // The whole height of the box, the bands around the line included.
+    CRect rc;
+    GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    rc.left = rc.right - KEYBOARD_BUTTON_WIDTH;
+    return rc;
 }
 
 CRect CSkinPassEdit::KeyboardRect(const CRect& rcButton, const SIZE& screen)
@@ -109,32 +114,34 @@ void CSkinPassEdit::OpenKeyboard()
     m_SoftKeyboard.ShowWindow(SW_SHOWNORMAL);
 }
 
-void CSkinPassEdit::OnPaint()
+void CSkinPassEdit::DrawKeyboardButton()
 {
-    CSkinEdit::OnPaint();
     if (!m_bShowKeyboardBtn || !m_hKeyboardIcon)
         return;
-    CClientDC dc(this);
+    // On the box, over the band above the line too.
+    CWindowDC dc(this);
     CRect rc;
-    GetClientRect(&rc);
+    GetWindowRect(&rc);
     int nShift = m_nKeyboardBtnState == BUTTON_PRESSED ? 1 : 0;
-    ::DrawIconEx(dc.m_hDC, rc.right - 21 + nShift, rc.top + nShift, m_hKeyboardIcon, kIconSize, kIconSize, 0, nullptr,
+    ::DrawIconEx(dc.m_hDC, rc.Width() - kIconLeft + nShift, nShift, m_hKeyboardIcon, kIconSize, kIconSize, 0, nullptr,
                  DI_NORMAL);
 }
 
-BOOL CSkinPassEdit::OnEraseBkgnd(CDC* pDC)
+void CSkinPassEdit::OnPaint()
 {
-    CRect rc;
-    GetClientRect(&rc);
-    rc.DeflateRect(2, 2);
-    pDC->FillSolidRect(&rc, RGB(255, 255, 255));
-    return TRUE;
+    CSkinEdit::OnPaint();
+    DrawKeyboardButton();
+}
+
+void CSkinPassEdit::OnNcPaint()
+{
+    CSkinEdit::OnNcPaint();
+    DrawKeyboardButton();
 }
 
 void CSkinPassEdit::OnSize(UINT nType, int cx, int cy)
 {
     CSkinEdit::OnSize(nType, cx, cy);
-    m_rcKeyboardBtn.SetRectEmpty();
     AdjustEditRect();
 }
 
@@ -148,9 +155,9 @@ int CSkinPassEdit::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 LRESULT CSkinPassEdit::OnSetFontMsg(WPARAM wParam, LPARAM lParam)
 {
-    DefWindowProc(WM_SETFONT, wParam, lParam);
+    LRESULT nResult = OnFontChanged(wParam, lParam);
     AdjustEditRect();
-    return 0;
+    return nResult;
 }
 
 void CSkinPassEdit::OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags)

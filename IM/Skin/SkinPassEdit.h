@@ -1,7 +1,8 @@
 #pragma once
-// A skinned edit that masks its text with "*" and keeps the right end of
-// its client area for the soft-keyboard button, which opens the keyboard it
-// owns under the field. With the button off it is an ordinary masked edit.
+// A skinned single-line edit that masks its text with "*" and keeps the
+// right end of the box for the soft-keyboard button, which opens the
+// keyboard it owns under the field. With the button off it is an ordinary
+// masked edit. Its own process still reads the real text with WM_GETTEXT.
 #include "FreeUI/SkinEdit.h"
 #include "IM/Skin/SoftKeyboard.h"
 
@@ -17,6 +18,7 @@ public:
     CSkinPassEdit();
     ~CSkinPassEdit() override;
 
+    // The text's margins: the inset, and the button's room where it is shown.
     void AdjustEditRect();
     // Shows the keyboard button with the module's icon.
     void SetKeyboardIcon(HMODULE hModule, UINT nIconID);
@@ -35,9 +37,10 @@ protected:
     void PreSubclassWindow() override;
     bool OnKeyboardButton(CPoint point);
     void OpenKeyboard();
+    void DrawKeyboardButton();
 
     afx_msg void OnPaint();
-    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg void OnNcPaint();
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
     afx_msg LRESULT OnSetFontMsg(WPARAM wParam, LPARAM lParam);
@@ -49,7 +52,6 @@ protected:
     afx_msg LRESULT OnPaste(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
-    CRect m_rcKeyboardBtn;
     BOOL m_bShowKeyboardBtn = FALSE;
     HICON m_hKeyboardIcon = nullptr;
     CSoftKeyboard m_SoftKeyboard;

@@ -126,12 +126,14 @@ TEST_F(ChannelAdminDialogs, MainChannelPasswordGoesAsTwentyFiveTwo)
 }
 
 // Real clicks and keys: a click anywhere on the box, its right end
-// included, opens no soft keyboard, and the keys typed land in it.
+// included, opens no soft keyboard, and the keys typed land in it, drawn
+// as stars only.
 TEST_F(ChannelAdminDialogs, ThePasswordBoxTakesTypedKeysAndOpensNoKeyboard)
 {
     std::wstring typed;
     bool bKeyboard = true;
     int nButtonState = -1;
+    int nUnmasked = -1;
     CDrivenPassword dlg(
         [&](CDrivenPassword& d) {
             d.SetForegroundWindow();
@@ -156,6 +158,13 @@ TEST_F(ChannelAdminDialogs, ThePasswordBoxTakesTypedKeysAndOpensNoKeyboard)
             const HWND hKeyboard = d.m_edtPassword.GetSoftKeyboard().GetSafeHwnd();
             bKeyboard = hKeyboard && ::IsWindowVisible(hKeyboard);
             nButtonState = d.m_edtPassword.GetKeyboardButtonState();
+
+            // Without the focus, so no caret is in the pictures.
+            d.GetDlgItem(IDCANCEL)->SetFocus();
+            const CPixelBuffer shown = Shot(d.m_edtPassword);
+            EXPECT_TRUE(MatchesReference(shown, L"ChannelPassword_typed", kTolerance));
+            d.m_edtPassword.SetWindowText(L"***");
+            nUnmasked = CompareImages(Shot(d.m_edtPassword), shown, 0).nDiffering;
         },
         nullptr, static_cast<uint32_t>(kChannel), static_cast<uint32_t>(kChannel >> 32),
         static_cast<uint8_t>(CEnterChannelInputPsdDlg::MODE_MAIN_CHANNEL));
@@ -163,6 +172,7 @@ TEST_F(ChannelAdminDialogs, ThePasswordBoxTakesTypedKeysAndOpensNoKeyboard)
     EXPECT_EQ(L"ab7", typed);
     EXPECT_FALSE(bKeyboard);
     EXPECT_EQ(CSkinPassEdit::BUTTON_NORMAL, nButtonState) << "the box has no keyboard button to press";
+    EXPECT_EQ(0, nUnmasked) << "the box draws the typed password as it draws three stars";
 }
 
 TEST_F(ChannelAdminDialogs, SubChannelPasswordCarriesTheLowSixteenBitsAndTheNetworkType)

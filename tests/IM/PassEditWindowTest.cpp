@@ -1,6 +1,7 @@
 // The password fields and their soft keyboard on real windows: what typing
 // leaves in the private store and on the screen, what the field refuses,
-// the keyboard's layout, rotation, characters by shift state and clicks.
+// what the dialogs' masked fields show and give their owner, the keyboard's
+// layout, rotation, characters by shift state and clicks.
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/SkinSuperPassEdit.h"
 #include "IM/Skin/SoftKeyboard.h"
@@ -36,6 +37,22 @@ std::wstring ControlText(CWnd& edit)
     return std::wstring(buf, static_cast<size_t>(n));
 }
 
+// Lower-case letters and digits as key presses, which the pump turns into
+// characters as a real keyboard's; everything else as characters.
+void TypeInto(CWnd& edit, const std::wstring& text)
+{
+    for (wchar_t ch : text) {
+        bool bKey = (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'\b';
+        if (bKey) {
+            edit.PostMessage(WM_KEYDOWN, LOBYTE(::VkKeyScanW(ch)), 1);
+            edit.PostMessage(WM_KEYUP, LOBYTE(::VkKeyScanW(ch)), 0xC0000001);
+        } else {
+            edit.PostMessage(WM_CHAR, ch, 1);
+        }
+    }
+    PumpPending();
+}
+
 class PassEdit : public ::testing::Test {
 public:
     void SetUp() override
@@ -44,7 +61,7 @@ public:
         CSoftKeyboard::SetShiftState(0);
         m_hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 400, 200, 200, 40, nullptr, nullptr, nullptr, nullptr);
         ASSERT_TRUE(m_hParent);
-        HWND hEdit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_MULTILINE | ES_AUTOHSCROLL,
+        HWND hEdit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"", WS_CHILD | WS_VISIBLE | WS_BORDER | ES_AUTOHSCROLL | ES_PASSWORD,
                                        10, 8, 180, 24, m_hParent, reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr,
                                        nullptr);
         ASSERT_TRUE(m_edit.SubclassWindow(hEdit));
@@ -59,21 +76,7 @@ public:
         CSoftKeyboard::SetRotationSource(nullptr);
         CSoftKeyboard::SetShiftState(0);
     }
-    void Type(const std::wstring& text)
-    {
-        // Lower-case letters and digits as key presses, which the pump turns
-        // into characters as a real keyboard's; everything else as characters.
-        for (wchar_t ch : text) {
-            bool bKey = (ch >= L'a' && ch <= L'z') || (ch >= L'0' && ch <= L'9') || ch == L'\b';
-            if (bKey) {
-                m_edit.PostMessage(WM_KEYDOWN, LOBYTE(::VkKeyScanW(ch)), 1);
-                m_edit.PostMessage(WM_KEYUP, LOBYTE(::VkKeyScanW(ch)), 0xC0000001);
-            } else {
-                m_edit.PostMessage(WM_CHAR, ch, 1);
-            }
-        }
-        PumpPending();
-    }
+    void Type(const std::wstring& text) { TypeInto(m_edit, text); }
     void Key(UINT nVirtKey)
     {
         m_edit.PostMessage(WM_KEYDOWN, nVirtKey, 1);
@@ -206,6 +209,60 @@ TEST_F(PassEdit, RefusedInputChangesNothing)
     }
     Type(L"c");
     EXPECT_EQ(L"abc", Take(m_edit)) << "the characters stay in typing order";
+}
+
+// The dialogs' masked field: the owner reads the typed text, the box draws
+// what it draws for as many stars.
+TEST(MaskedPassEdit, ShowsOnlyStarsAndGivesItsOwnerTheText)
+{
+    LoadAppResources();
+    struct stCase {
+        const char* what;
+        DWORD dwStyle;
+        bool bKeyboardButton;
+    } cases[] = {
+        {"as the dialogs' templates make it", ES_AUTOHSCROLL | ES_PASSWORD, false},
+        {"made without the password style", ES_AUTOHSCROLL, false},
+        {"with the keyboard button", ES_AUTOHSCROLL | ES_PASSWORD, true},
+    };
+    for (const stCase& c : cases) {
+        struct stBox {
+            HWND hParent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP | WS_VISIBLE, 400, 200, 200, 36, nullptr, nullptr,
+                                             nullptr, nullptr);
+            CSkinPassEdit edit;
+            ~stBox()
+            {
+                edit.DestroyWindow();
+                ::DestroyWindow(hParent);
+            }
+        } box;
+        ASSERT_TRUE(box.hParent) << c.what;
+        HWND hEdit = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE | c.dwStyle, 10, 8, 180, 20, box.hParent,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(kEditId)), nullptr, nullptr);
+        ASSERT_TRUE(box.edit.SubclassWindow(hEdit)) << c.what;
+        if (c.bKeyboardButton)
+            box.edit.SetKeyboardIcon(g_AppResources.hPixbank, 739);
+        box.edit.SetFocus();
+        TypeInto(box.edit, L"secret");
+        CString text;
+        box.edit.GetWindowText(text);
+        EXPECT_EQ(CString(L"secret"), text) << c.what;
+
+        // Without the focus, so no caret is in the pictures.
+        auto shot = [&] {
+            ::SetFocus(box.hParent);
+            PumpPending();
+            box.edit.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_FRAME | RDW_UPDATENOW);
+            return CaptureWindow(box.hParent);
+        };
+        CPixelBuffer typed = shot();
+        box.edit.SetWindowText(L"******");
+        CPixelBuffer stars = shot();
+        box.edit.SetWindowText(L"");
+        CPixelBuffer empty = shot();
+        EXPECT_EQ(0, CompareImages(stars, typed, 0).nDiffering) << c.what << ": a letter of the password shows";
+        EXPECT_LT(0, CompareImages(empty, typed, 0).nDiffering) << c.what << ": the stars are drawn";
+    }
 }
 
 TEST(PassStore, KeepsTypingOrderUpToItsCapacity)
