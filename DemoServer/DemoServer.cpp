@@ -42,6 +42,8 @@ const uint8_t kHourlyChannelReport = 19;  // 28/19
 // The notebook request, a bare header; a note holds at most 1024 bytes and its NUL.
 const uint8_t kNotebookRequest = 15;
 const uint16_t kMaxNoteBytes = 1025;
+// Messages kept for one account not logged on; later ones are dropped.
+const size_t kMaxWaitingMessages = 200;
 // The own-profile requests, each a bare header.
 const uint8_t kAskBaseInfo = 7, kAskDetailInfo = 45, kAskSettings = 11;
 const uint32_t kVerificationNeeded = 2;
@@ -616,6 +618,7 @@ void CDemoServer::OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t
     for (uint8_t byStep = kMainDataStep + 1; byStep <= 5; ++byStep)
         Send(conn, serverlogon::ByteReply(protocol::LOGON_CMD, protocol::LOGON_PARA_STEP, byStep));
     SendWaitingNotices(conn);
+    SendWaitingMessages(conn);
     ApplyRenumbers(conn.dwUser);
 }
 
@@ -650,6 +653,34 @@ void CDemoServer::OnReconnect(stConnection& conn, const stReconnectCmd& reconnec
     conn.dwUser = reconnect.dwUserID;
     Log(Name(conn.dwUser) + " is back after a broken connection");
     SetPresence(conn.dwUser, it->second.wState);
+}
+
+void CDemoServer::KeepForLater(uint32_t dwFrom, uint32_t dwPeer, const std::string& message)
+{
+    if (!m_world.Find(dwPeer))
+        return Log(Name(dwFrom) + " wrote to " + std::to_string(dwPeer) + ", who is no account: dropped");
+    std::vector<std::string>& waiting = m_waitingMessages[dwPeer];
+    if (waiting.size() >= kMaxWaitingMessages)
+        return Log(Name(dwFrom) + " wrote to " + Name(dwPeer) + ", who is not logged on and has " +
+                   std::to_string(kMaxWaitingMessages) + " messages waiting: dropped");
+    waiting.push_back(message);
+    Log(Name(dwFrom) + " wrote to " + Name(dwPeer) + ", who is not logged on: kept for the next logon");
+}
+
+// The messages sent him while he was away, in the order they came, each as
+// its sender sent it.
+void CDemoServer::SendWaitingMessages(stConnection& conn)
+{
+    const auto it = m_waitingMessages.find(conn.dwUser);
+    if (it == m_waitingMessages.end())
+        return;
+    const std::vector<std::string> waiting = std::move(it->second);
+    m_waitingMessages.erase(it);
+    for (const std::string& message : waiting) {
+        uint32_t dwFrom = 0;
+        memcpy(&dwFrom, message.data() + sizeof(stNullUserCmd), sizeof(dwFrom));
+        Deliver(conn.dwUser, message, dwFrom);
+    }
 }
 
 void CDemoServer::SendWaitingNotices(stConnection& conn)
@@ -890,6 +921,9 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
         pOut->byRelation = IsFriendOf(dwPeer, from.dwUser) ? 0 : protocol::CHAT_RELATION_NOT_FRIEND;
     }
     stConnection* pTo = ConnectionOf(dwPeer);
+    const bool bMessage = para == protocol::CHAT_PARA_MESSAGE || para == protocol::CHAT_PARA_MESSAGE_2;
+    if (!pTo && bMessage)
+        KeepForLater(from.dwUser, dwPeer, out);
     if (!pTo && para == protocol::CHAT_PARA_MESSAGE && IsFriendOf(from.dwUser, dwPeer)) {
         // The demo's double: a friend not logged on answers with the same text.
         stSendChatMsgChatUserCmd* pOut = reinterpret_cast<stSendChatMsgChatUserCmd*>(&out[0]);
@@ -900,11 +934,8 @@ void CDemoServer::PassChat(stConnection& from, const std::string& record)
         m_deliveries.push_back({from.dwUser, protocol::CHAT_CMD, para, dwPeer, 0});
         return;
     }
-    if (!pTo) {
-        if (para == protocol::CHAT_PARA_MESSAGE || para == protocol::CHAT_PARA_MESSAGE_2)
-            Log(Name(from.dwUser) + " wrote to " + std::to_string(dwPeer) + ", who is not logged on: dropped");
+    if (!pTo)
         return;
-    }
     Send(*pTo, out);
     std::lock_guard<std::mutex> guard(m_mutex);
     m_deliveries.push_back({dwPeer, protocol::CHAT_CMD, para, from.dwUser, 0});

@@ -71,8 +71,10 @@
 //   and, on messages, the relation flag set from the recipient's friend
 //   groups; a message whose length does not match its text is dropped.
 // - A 4/1 to a friend who is not logged on is answered as that friend with
-//   the same chat text (the demo's double of a friend); anything else to
-//   someone not logged on is dropped (there are no offline messages).
+//   the same chat text (the demo's double of a friend). A message (4/1,
+//   4/6) to an account not logged on is also kept, up to
+//   kMaxWaitingMessages each, and delivered as it was sent, time included,
+//   at his next logon; typing notices and shakes to him are dropped.
 // - Uploaded heads (3/20) are kept for the run, at most five a user, each
 //   under its bare ".zip" name; 3/19 sends one back packed, 3/21 deletes
 //   one, 3/13 is echoed as the new own head and kept for the run (his
@@ -610,6 +612,8 @@ private:
     void OnGatewayLogon(stConnection& conn, uint32_t dwTicket, uint16_t wState, uint32_t dwSessionValue);
     void SendLogonData(stConnection& conn);
     void SendWaitingNotices(stConnection& conn);
+    void KeepForLater(uint32_t dwFrom, uint32_t dwPeer, const std::string& message);
+    void SendWaitingMessages(stConnection& conn);
     void SetPresence(uint32_t dwUser, uint16_t wState);
     // 6/38 to the other members logged on of each of his flocks.
     void TellFlocksOfPresence(uint32_t dwUser, uint16_t wShown);
@@ -1039,6 +1043,8 @@ private:
     std::map<uint32_t, uint32_t> m_tokens;  // user -> token of this run
     std::map<uint32_t, stProfile> m_profiles;
     std::map<uint32_t, std::string> m_notes;  // user -> the kept note, 8-bit
+    // user -> the messages sent him while he was not logged on, oldest first
+    std::map<uint32_t, std::vector<std::string>> m_waitingMessages;
     // user -> uploaded head name -> the packed JPEG, in upload order.
     std::map<uint32_t, std::vector<std::pair<std::string, std::string>>> m_heads;
     // channel -> uploaded icon name -> the packed JPEG, in upload order.

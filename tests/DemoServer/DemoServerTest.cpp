@@ -235,13 +235,67 @@ TEST_F(DemoServerWire, PresenceAndMessagesPassBetweenTwoUsers)
     EXPECT_EQ(text, echo.substr(sizeof(head), text.size()));
 
     // Someone not logged on who is no friend of the writer (Carol for Bob)
-    // gets nothing; nor does a message shorter than its text.
+    // is not answered for; nor is a message shorter than its text passed.
     bob.Send(Bytes(head) + text + '\0');
     head.dwPeerID = 10001;
     head.wTextLen = 200;
     bob.Send(Bytes(head) + text + '\0');
     const std::vector<stDemoDelivery> deliveries = m_server.Deliveries();
     EXPECT_EQ(3, std::count_if(deliveries.begin(), deliveries.end(), [](const stDemoDelivery& d) { return d.cmd == protocol::CHAT_CMD; }));
+}
+
+TEST_F(DemoServerWire, MessagesToSomeoneNotLoggedOnReachHimAtHisNextLogonAsTheyWereSent)
+{
+    CBareClient alice(m_server.GetGatewayPort()), bob(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(alice, "alice", "alice123").empty());
+    ASSERT_FALSE(LogOn(bob, "bob", "bob123").empty());
+    const auto message = [](uint32_t dwTo, uint32_t dwTime, const std::string& text) {
+        stSendChatMsgChatUserCmd head;
+        head.dwTimestamp = dwTime;
+        head.dwPeerID = dwTo;
+        head.wTextLen = static_cast<uint16_t>(text.size() + 1);
+        return Bytes(head) + text + '\0';
+    };
+    // The chat records that came before the answer to a note request: the
+    // server had handled everything sent before it.
+    const auto chatsUpToTheNote = [](CBareClient& client) {
+        client.Send(stNullUserCmd(protocol::MAINCHAR_CMD, 15));
+        std::vector<std::string> chats;
+        for (const std::string& r : client.ReadUntil([](const std::string& r) { return Is(r, protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK); })) {
+            if (static_cast<uint8_t>(r[0]) == protocol::CHAT_CMD)
+                chats.push_back(r);
+        }
+        return chats;
+    };
+    // Carol is Alice's friend, not Bob's: Alice's double answers her as
+    // before, and both messages wait for Carol; Bob's typing notice does not.
+    alice.Send(message(10003, 1000, "from alice"));
+    alice.Read(protocol::CHAT_CMD, protocol::CHAT_PARA_MESSAGE);
+    stInputNotifyChatUserCmd typing;
+    typing.dwSenderID = 10003;
+    bob.Send(typing);
+    bob.Send(message(10003, 2000, "from bob"));
+    chatsUpToTheNote(bob);
+
+    CBareClient carol(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(carol, "carol", "carol123").empty());
+    const std::vector<std::string> waiting = chatsUpToTheNote(carol);
+    ASSERT_EQ(2u, waiting.size());
+    const stSendChatMsgChatUserCmd fromAlice = As<stSendChatMsgChatUserCmd>(waiting[0]), fromBob = As<stSendChatMsgChatUserCmd>(waiting[1]);
+    EXPECT_EQ(protocol::CHAT_PARA_MESSAGE, fromAlice.para);
+    EXPECT_EQ(10001u, fromAlice.dwPeerID);
+    EXPECT_EQ(1000u, fromAlice.dwTimestamp) << "the time it was sent";
+    EXPECT_EQ("from alice", waiting[0].substr(sizeof(fromAlice), fromAlice.wTextLen - 1));
+    EXPECT_EQ(10002u, fromBob.dwPeerID);
+    EXPECT_EQ(2000u, fromBob.dwTimestamp);
+    EXPECT_EQ(protocol::CHAT_RELATION_NOT_FRIEND, fromBob.byRelation);
+    EXPECT_EQ("from bob", waiting[1].substr(sizeof(fromBob), fromBob.wTextLen - 1));
+
+    // Delivered once: the next logon brings none of them again.
+    carol.Disconnect();
+    CBareClient again(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOn(again, "carol", "carol123").empty());
+    EXPECT_TRUE(chatsUpToTheNote(again).empty());
 }
 
 TEST_F(DemoServerWire, TheFlockSettingsWindowsRequestsAreAnswered)
