@@ -8,6 +8,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/Log.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -38,47 +40,97 @@ void ReadTime(const char* pszCell, stIMDateTime& t)
 
 const char* LastError()
 {
-    const char* pszError = g_historyDB.GetErrorMsg();
+    const char* pszError = g_historyDB.GetDB() ? sqlite3_errmsg(g_historyDB.GetDB()) : nullptr;
     return pszError ? pszError : "unknown error";
 }
 
-// One message into the row of its number: the row is replaced when the
-// number is taken already, so the ring overwrites its oldest message.
-bool WriteChatRow(const char* pszTable, const ChatMessage& msg)
+// A row goes into the place of its number: a number taken already is
+// written over, so the ring overwrites its oldest message.
+std::string InsertSql(const char* pszTable, size_t nColumns)
+{
+    std::string sql = std::string("INSERT OR REPLACE INTO ") + pszTable + " VALUES(";
+    for (size_t i = 0; i < nColumns; ++i)
+        sql += i ? ",?" : "?";
+    return sql + ");";
+}
+
+// The table's kept insert, the table made first when missing: a table is
+// asked for once a connection, by preparing its insert. Null when it cannot
+// be made.
+bool EnsureTable(const char* pszTable, const std::vector<stColumnDef>& columns)
+{
+    if (g_historyDB.IsTableExist(pszTable, nullptr))
+        return true;
+    if (!g_historyDB.CreateTable(pszTable, columns, "ID"))
+        return false;
+    g_historyDB.ForgetStatements();
+    return true;
+}
+
+sqlite3_stmt* KeptInsert(const char* pszTable, const std::vector<stColumnDef>& columns)
+{
+    const std::string sql = InsertSql(pszTable, columns.size());
+    if (sqlite3_stmt* pStmt = g_historyDB.KeptStatement(sql))
+        return pStmt;
+    return EnsureTable(pszTable, columns) ? g_historyDB.KeptStatement(sql) : nullptr;
+}
+
+void BindText(sqlite3_stmt* pStmt, int nParam, const std::string& text)
+{
+    sqlite3_bind_text(pStmt, nParam, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Writes one row through the table's kept insert, which bind fills; a table
+// dropped under the kept statement is made again and written once more.
+template <class Bind>
+bool InsertRow(const char* pszTable, const std::vector<stColumnDef>& columns, Bind bind)
+{
+    for (int nTry = 0; nTry < 2; ++nTry) {
+        sqlite3_stmt* pStmt = KeptInsert(pszTable, columns);
+        if (!pStmt)
+            return false;
+        bind(pStmt);
+        const int rc = sqlite3_step(pStmt);
+        sqlite3_reset(pStmt);
+        if (rc == SQLITE_DONE)
+            return true;
+        g_historyDB.ForgetStatements();
+    }
+    return false;
+}
+
+// One message into the row of its number, its stored text given.
+bool WriteChatRow(const char* pszTable, const ChatMessage& msg, const std::string& text)
 {
     const std::string time = TimeText(msg.localTime);
-    const std::string text = CodePageToUtf8(msg.text);
-    const std::string condition = "ID=" + std::to_string(msg.key);
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false)) {
-        return g_historyDB.UpdateWithBinds(pszTable,
-                                           {{"SRCUSERID", stBindValue::Integer(msg.senderId)},
-                                            {"SRCUSERNAME", stBindValue::Text(msg.senderName)},
-                                            {"DESUSERID", stBindValue::Integer(msg.receiverId)},
-                                            {"DESUSERNAME", stBindValue::Text(msg.receiverName)},
-                                            {"TIME", stBindValue::Text(time)},
-                                            {"MSG", stBindValue::Text(text)}},
-                                           condition.c_str());
-    }
-    return g_historyDB.InsertWithBinds(pszTable, {stBindValue::Integer(msg.key), stBindValue::Integer(msg.senderId),
-                                                  stBindValue::Text(msg.senderName), stBindValue::Integer(msg.receiverId),
-                                                  stBindValue::Text(msg.receiverName), stBindValue::Text(time), stBindValue::Text(text)});
+    return InsertRow(pszTable, ChatMsgColumnDefs(), [&](sqlite3_stmt* pStmt) {
+        sqlite3_bind_int64(pStmt, 1, msg.key);
+        sqlite3_bind_int64(pStmt, 2, msg.senderId);
+        BindText(pStmt, 3, msg.senderName);
+        sqlite3_bind_int64(pStmt, 4, msg.receiverId);
+        BindText(pStmt, 5, msg.receiverName);
+        BindText(pStmt, 6, time);
+        BindText(pStmt, 7, text);
+    });
 }
 
 int WriteRows(stMsgIndexInfo* pIndex, int n, const char* pszTable)
 {
     if (!pIndex || n < 1)
         return 0;
+    const int64_t searchBase = SearchEntryBase(pszTable);
     int nTaken = 0;
     while (nTaken < n && pIndex->GetBufferedCount() > 0) {
         const ChatMessage& oldest = pIndex->GetMessages().front();
         const bool bStorable = oldest.localTime.IsPlausible() && !oldest.bGlimmer;
-        if (bStorable && !WriteChatRow(pszTable, oldest)) {
+        const std::string text = bStorable ? CodePageToUtf8(oldest.text) : std::string();
+        if (bStorable && !WriteChatRow(pszTable, oldest, text)) {
             Release_WriteLogF("message %u of %s stays buffered, the history did not take it: %s\n", oldest.key, pszTable,
                               LastError());
             break;
         }
         if (bStorable)
-            IndexMsgRow(pszTable, oldest.key);
+            IndexStoredMsg(searchBase, oldest.key, text);
         ChatMessage taken;
         pIndex->PopMsg(taken);
         ++nTaken;
@@ -98,7 +150,7 @@ void StoreCache(const stConversationKind& kind, const wchar_t* pszTable, uint32_
 {
     const std::string table = ToTableNameA(pszTable);
     const std::string indexTable = ToTableNameA(pszIndexTable);
-    if (!EnsureMsgTable(table.c_str()) || !EnsureMsgIndexTable(indexTable.c_str()))
+    if (!KeptInsert(table.c_str(), ChatMsgColumnDefs()))
         return;
     stMsgIndexInfo* pIndex = kind.find(dwID);
     if (!pIndex || !pIndex->IsLoaded())
@@ -142,16 +194,12 @@ const std::vector<stColumnDef>& SysMsgColumnDefs()
 
 bool EnsureMsgTable(const char* pszTable)
 {
-    if (g_historyDB.IsTableExist(pszTable, nullptr))
-        return true;
-    return g_historyDB.CreateTable(pszTable, ChatMsgColumnDefs(), "ID");
+    return EnsureTable(pszTable, ChatMsgColumnDefs());
 }
 
 bool EnsureSysMsgTable(const char* pszTable)
 {
-    if (g_historyDB.IsTableExist(pszTable, nullptr))
-        return true;
-    return g_historyDB.CreateTable(pszTable, SysMsgColumnDefs(), "ID");
+    return EnsureTable(pszTable, SysMsgColumnDefs());
 }
 
 void SaveUserMsgCache(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t* pszIndexTable)
@@ -203,7 +251,8 @@ bool SaveSysMsg(const wchar_t* pszTable, const wchar_t* pszIndexTable, SysMessag
 {
     const std::string table = ToTableNameA(pszTable);
     const std::string indexTable = ToTableNameA(pszIndexTable);
-    if (!EnsureSysMsgTable(table.c_str()) || !EnsureMsgIndexTable(indexTable.c_str()) || !CSystemMessageManager::GetSingleton())
+    if (!KeptInsert(table.c_str(), SysMsgColumnDefs()) || !EnsureMsgIndexTable(indexTable.c_str()) ||
+        !CSystemMessageManager::GetSingleton())
         return false;
     const bool bWritten = WriteSysMsgRow(table.c_str(), msg);
     WriteSysMsgIndex(indexTable.c_str(), byKind);
@@ -218,24 +267,17 @@ bool WriteSysMsgRow(const char* pszTable, SysMessage msg)
     const uint8_t byKind = CSystemMessageManager::GetMsgKind(msg.type);
     const uint32_t dwNumber = pManager->GetTypeNumber(byKind);
     const uint32_t dwType = msg.type;
-    const std::string condition = "ID=" + std::to_string(dwNumber);
     const std::string time = TimeText(msg.localTime);
     const std::string content = CodePageToUtf8(msg.text);
     const std::string payload = PayloadToStored(msg.payload);
-    bool bWritten;
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false)) {
-        bWritten = g_historyDB.UpdateWithBinds(pszTable,
-                                               {{"TYPE", stBindValue::Integer(dwType)},
-                                                {"SRCUSERID", stBindValue::Integer(msg.sourceId)},
-                                                {"TIME", stBindValue::Text(time)},
-                                                {"CONTENT", stBindValue::Text(content)},
-                                                {"APPEND", stBindValue::Text(payload)}},
-                                               condition.c_str());
-    } else {
-        bWritten = g_historyDB.InsertWithBinds(pszTable, {stBindValue::Integer(dwNumber), stBindValue::Integer(dwType),
-                                                          stBindValue::Integer(msg.sourceId), stBindValue::Text(time),
-                                                          stBindValue::Text(content), stBindValue::Text(payload)});
-    }
+    const bool bWritten = InsertRow(pszTable, SysMsgColumnDefs(), [&](sqlite3_stmt* pStmt) {
+        sqlite3_bind_int64(pStmt, 1, dwNumber);
+        sqlite3_bind_int64(pStmt, 2, dwType);
+        sqlite3_bind_int64(pStmt, 3, msg.sourceId);
+        BindText(pStmt, 4, time);
+        BindText(pStmt, 5, content);
+        BindText(pStmt, 6, payload);
+    });
     if (!bWritten) {
         Release_WriteLogF("system message %u stays pending, %s did not take it: %s\n", msg.id, pszTable, LastError());
         return false;
