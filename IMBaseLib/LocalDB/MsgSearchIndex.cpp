@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <chrono>
 #include <unordered_map>
-#include <utility>
 
 namespace {
 const char kIndexTable[] = "MSGSEARCH";
@@ -32,8 +31,7 @@ const int kMergeWidth = 16;
 const int kCrisisSegments = 64;
 // Characters of the font header the search skips.
 const int kFontHeaderChars = 70;
-// A term counted this often is common; a query takes the rarest few.
-const int kCountCap = 2048;
+// The terms a query takes at most.
 const size_t kMostTerms = 4;
 // An entry's number: the kind in bits 46-47, the conversation id in bits
 // 14-45 and the message number (below 10,000) in bits 0-13.
@@ -122,6 +120,15 @@ bool ChangeSchema(const std::string& sql)
     return ok;
 }
 
+// Drops an index table. FTS5 holds its data open until the transaction
+// that wrote it commits, and a table held open cannot be dropped: the
+// writes so far are committed first.
+bool DropIndex(const char* pszIndex)
+{
+    g_historyDB.CommitIfDue(true);
+    return ChangeSchema(std::string("DROP TABLE IF EXISTS ") + pszIndex + ";");
+}
+
 std::string RangeOf(int64_t first)
 {
     return "rowid BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + kNumberSpan - 1);
@@ -144,10 +151,16 @@ std::string TableSql(const std::string& name)
     return query.Step(rc) && query.Text(0) ? query.Text(0) : std::string();
 }
 
-std::string InsertSql(const char* pszIndex)
+// The inserts of one entry into the whole index and into the one being
+// built.
+const std::string& InsertSql(bool bBuild)
 {
-    return std::string("INSERT OR REPLACE INTO ") + pszIndex + "(rowid, BODY) VALUES(?, substr(?, " +
-           std::to_string(kFontHeaderChars + 1) + "));";
+    static const std::string kInserts[] = {
+        std::string("INSERT OR REPLACE INTO ") + kIndexTable + "(rowid, BODY) VALUES(?, substr(?, " +
+            std::to_string(kFontHeaderChars + 1) + "));",
+        std::string("INSERT OR REPLACE INTO ") + kBuildTable + "(rowid, BODY) VALUES(?, substr(?, " +
+            std::to_string(kFontHeaderChars + 1) + "));"};
+    return kInserts[bBuild ? 1 : 0];
 }
 
 // The index tables a write keeps in step: the whole one, the one being
@@ -156,10 +169,10 @@ std::string InsertSql(const char* pszIndex)
 std::vector<const char*> LiveIndexes()
 {
     std::vector<const char*> live;
-    for (const char* pszIndex : {kIndexTable, kBuildTable}) {
-        if (KeptStatement(InsertSql(pszIndex)))
-            live.push_back(pszIndex);
-    }
+    if (KeptStatement(InsertSql(false)))
+        live.push_back(kIndexTable);
+    if (KeptStatement(InsertSql(true)))
+        live.push_back(kBuildTable);
     return live;
 }
 
@@ -172,7 +185,7 @@ bool IndexReady()
     if (sql.empty())
         return false;
     if (sql.find(kIndexArguments) == std::string::npos) {
-        ChangeSchema(std::string("DROP TABLE ") + kIndexTable + ";");
+        DropIndex(kIndexTable);
         return false;
     }
     return RegisterTrigramTokenizer(g_historyDB.GetDB());
@@ -231,7 +244,7 @@ private:
         m_nextNumber = 0;
         m_bMerged = false;
         const std::string config = std::string("INSERT INTO ") + kBuildTable + "(" + kBuildTable + ", rank) VALUES";
-        return RegisterTrigramTokenizer(m_pDB) && ChangeSchema(std::string("DROP TABLE IF EXISTS ") + kBuildTable + ";") &&
+        return RegisterTrigramTokenizer(m_pDB) && DropIndex(kBuildTable) &&
                ChangeSchema(std::string("CREATE VIRTUAL TABLE ") + kBuildTable + " USING " + kIndexArguments + ";") &&
                Run(config + "('automerge', 0);") && Run(config + "('usermerge', " + std::to_string(kMergeWidth) + ");") &&
                Run(config + "('crisismerge', " + std::to_string(kCrisisSegments) + ");");
@@ -305,7 +318,7 @@ private:
     {
         Release_WriteLogF("the history's search index could not be built; searches scan\n");
         if (m_pDB == g_historyDB.GetDB())
-            ChangeSchema(std::string("DROP TABLE IF EXISTS ") + kBuildTable + ";");
+            DropIndex(kBuildTable);
         m_pDB = nullptr;
         return false;
     }
@@ -367,43 +380,19 @@ std::string Quoted(const stTerm& term)
     return quoted + (term.bPrefix ? "\"*" : "\"");
 }
 
-// How rare a term is: how many entries hold it, counted up to a cap, and
-// for a common one how far into the index its capped run of entries
-// reaches: the further, the rarer. Enough to order the keyword's terms.
-struct stRarity {
-    int nCount;
-    int64_t reach;
-    bool operator<(const stRarity& o) const { return nCount != o.nCount ? nCount < o.nCount : reach > o.reach; }
-};
-
-stRarity RarityOf(const std::string& quoted)
-{
-    CStatement entries(std::string("SELECT rowid FROM ") + kIndexTable + " WHERE " + kIndexTable + " MATCH ? LIMIT " +
-                           std::to_string(kCountCap) + ";",
-                       true);
-    entries.Bind(1, quoted);
-    stRarity rarity = {0, 0};
-    int rc = SQLITE_ERROR;
-    while (entries.Step(rc)) {
-        ++rarity.nCount;
-        rarity.reach = entries.Number(0);
-    }
-    return rarity;
-}
-
-// The query the index answers for the keyword: its rarest terms joined by
-// AND, rarest first, which the index reads fastest. Any text the keyword's
-// LIKE matches holds them all; the LIKE sorts out the rest.
+// The query the index answers for the keyword: its terms joined by AND,
+// at most a few, spread over the keyword from its first to its last, so
+// that together they cover it. Any text the keyword's LIKE matches holds
+// them all; the LIKE sorts out the rest. The index reads a common term only
+// at the entries of the rarer ones, so their order costs little.
 std::string MatchOf(const std::vector<stTerm>& terms)
 {
-    std::vector<std::pair<stRarity, std::string>> counted;
-    for (const stTerm& term : terms)
-        counted.emplace_back(terms.size() > 1 ? RarityOf(Quoted(term)) : stRarity{0, 0}, Quoted(term));
-    std::stable_sort(counted.begin(), counted.end(),
-                     [](const std::pair<stRarity, std::string>& a, const std::pair<stRarity, std::string>& b) { return a.first < b.first; });
     std::string match;
-    for (size_t i = 0; i < counted.size() && i < kMostTerms; ++i)
-        match += (match.empty() ? "" : " AND ") + counted[i].second;
+    const size_t nTaken = std::min(terms.size(), kMostTerms);
+    for (size_t i = 0; i < nTaken; ++i) {
+        const size_t nTerm = nTaken > 1 ? i * (terms.size() - 1) / (nTaken - 1) : 0;
+        match += (match.empty() ? "" : " AND ") + Quoted(terms[nTerm]);
+    }
     return match;
 }
 } // namespace
@@ -479,9 +468,10 @@ void IndexStoredMsg(int64_t base, unsigned int nNumber, const std::string& store
 {
     if (base < 0)
         return;
-    for (const char* pszIndex : LiveIndexes()) {
-        CStatement insert(InsertSql(pszIndex), true);
-        insert.Bind(1, base + nNumber).Bind(2, storedText).Run();
+    for (const bool bBuild : {false, true}) {
+        CStatement insert(InsertSql(bBuild), true);
+        if (insert.IsReady())
+            insert.Bind(1, base + nNumber).Bind(2, storedText).Run();
     }
 }
 

@@ -148,18 +148,16 @@ const stConversationKind kDiscussGroupKind = {FindDiscussGroupMsgIndex, WriteDis
 
 void StoreCache(const stConversationKind& kind, const wchar_t* pszTable, uint32_t dwID, const wchar_t* pszIndexTable, size_t nMinimum)
 {
-    const std::string table = ToTableNameA(pszTable);
-    const std::string indexTable = ToTableNameA(pszIndexTable);
-    if (!KeptInsert(table.c_str(), ChatMsgColumnDefs()))
-        return;
+    // Most saves find fewer messages buffered than they store: they touch
+    // nothing.
     stMsgIndexInfo* pIndex = kind.find(dwID);
-    if (!pIndex || !pIndex->IsLoaded())
+    if (pIndex && pIndex->GetBufferedCount() < nMinimum)
         return;
-    const size_t n = pIndex->GetBufferedCount();
-    if (n < nMinimum)
+    const std::string table = ToTableNameA(pszTable);
+    if (!KeptInsert(table.c_str(), ChatMsgColumnDefs()) || !pIndex || !pIndex->IsLoaded())
         return;
-    pIndex->AddStoredCount(WriteRows(pIndex, static_cast<int>(n), table.c_str()));
-    kind.writeIndex(indexTable.c_str(), dwID);
+    pIndex->AddStoredCount(WriteRows(pIndex, static_cast<int>(pIndex->GetBufferedCount()), table.c_str()));
+    kind.writeIndex(ToTableNameA(pszIndexTable).c_str(), dwID);
 }
 } // namespace
 
