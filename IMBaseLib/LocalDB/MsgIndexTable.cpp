@@ -6,6 +6,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -39,17 +41,27 @@ void LoadIndex(const wchar_t* pszTable, uint32_t dwID, stMsgIndexInfo* (*find)(u
         pIndex->SetFromDB(byFull, dwNext);
 }
 
+// Written at every save: through the statement the connection keeps, the
+// table made when that does not prepare.
 void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFull)
 {
-    if (!EnsureMsgIndexTable(pszTable))
+    const std::string sql = std::string("INSERT OR REPLACE INTO ") + pszTable + " VALUES(?,?,?);";
+    sqlite3_stmt* pStmt = g_historyDB.KeptStatement(sql);
+    if (!pStmt && EnsureMsgIndexTable(pszTable)) {
+        g_historyDB.ForgetStatements();
+        pStmt = g_historyDB.KeptStatement(sql);
+    }
+    if (!pStmt)
         return;
-    const std::string condition = RowCondition(dwID);
-    const std::string next = std::to_string(dwNext);
-    const std::string full = std::to_string(byFull);
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false))
-        g_historyDB.UpdateColumns(pszTable, {{"NEXTID", next}, {"FULL", full}}, condition.c_str());
+    const std::string id = std::to_string(dwID);
+    sqlite3_bind_text(pStmt, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(pStmt, 2, dwNext);
+    sqlite3_bind_int64(pStmt, 3, byFull);
+    // A table dropped under the kept statement is made again at the next save.
+    if (sqlite3_step(pStmt) != SQLITE_DONE)
+        g_historyDB.ForgetStatements();
     else
-        g_historyDB.Insert(pszTable, {"'" + std::to_string(dwID) + "'", next, full});
+        sqlite3_reset(pStmt);
 }
 
 void WriteIndex(const char* pszTable, uint32_t dwID, const stMsgIndexInfo* pIndex)
