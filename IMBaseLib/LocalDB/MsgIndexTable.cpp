@@ -41,27 +41,38 @@ void LoadIndex(const wchar_t* pszTable, uint32_t dwID, stMsgIndexInfo* (*find)(u
         pIndex->SetFromDB(byFull, dwNext);
 }
 
-// Written at every save: through the statement the connection keeps, the
-// table made when that does not prepare.
-void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFull)
+// Runs the kept statement of the table, made when that does not prepare,
+// with the row's three values bound in the order given; the rows it
+// changed, -1 when it did not run.
+int RunRowStatement(const std::string& sql, const char* pszTable, const std::string& id, uint32_t dwNext, uint8_t byFull, bool bIdFirst)
 {
-    const std::string sql = std::string("INSERT OR REPLACE INTO ") + pszTable + " VALUES(?,?,?);";
     sqlite3_stmt* pStmt = g_historyDB.KeptStatement(sql);
     if (!pStmt && EnsureMsgIndexTable(pszTable)) {
         g_historyDB.ForgetStatements();
         pStmt = g_historyDB.KeptStatement(sql);
     }
     if (!pStmt)
-        return;
-    const std::string id = std::to_string(dwID);
-    sqlite3_bind_text(pStmt, 1, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
-    sqlite3_bind_int64(pStmt, 2, dwNext);
-    sqlite3_bind_int64(pStmt, 3, byFull);
-    // A table dropped under the kept statement is made again at the next save.
-    if (sqlite3_step(pStmt) != SQLITE_DONE)
+        return -1;
+    const int nIdParam = bIdFirst ? 1 : 3;
+    sqlite3_bind_text(pStmt, nIdParam, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(pStmt, bIdFirst ? 2 : 1, dwNext);
+    sqlite3_bind_int64(pStmt, bIdFirst ? 3 : 2, byFull);
+    const bool bDone = sqlite3_step(pStmt) == SQLITE_DONE;
+    sqlite3_reset(pStmt);
+    // A table dropped under the kept statement is made again next time.
+    if (!bDone)
         g_historyDB.ForgetStatements();
-    else
-        sqlite3_reset(pStmt);
+    return bDone ? sqlite3_changes(g_historyDB.GetDB()) : -1;
+}
+
+// Written at every save: through statements the connection keeps, the row
+// inserted when there is none to update.
+void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFull)
+{
+    const std::string id = std::to_string(dwID);
+    if (RunRowStatement(std::string("UPDATE ") + pszTable + " SET NEXTID=?, FULL=? WHERE USERID=?;", pszTable, id, dwNext, byFull,
+                        false) == 0)
+        RunRowStatement(std::string("INSERT INTO ") + pszTable + " VALUES(?,?,?);", pszTable, id, dwNext, byFull, true);
 }
 
 void WriteIndex(const char* pszTable, uint32_t dwID, const stMsgIndexInfo* pIndex)

@@ -17,16 +17,18 @@ const char kBuildTable[] = "MSGSEARCHNEW";
 // client's) is dropped and built again.
 const char kIndexArguments[] = "fts5(BODY, tokenize='msgtrigram', detail=none, prefix='1 2', columnsize=0)";
 // One build step's work, small enough that the window building it answers
-// input between two steps: rows copied a slice at a time, then merging a
-// few pages at a time, until its time is spent.
+// input between two steps: merging a few pages at a time until its time is
+// spent, or, with nothing to merge, copying a slice of rows. Every slice
+// is one segment of the index, so segments of a level hold the same rows.
 const auto kStepTime = std::chrono::milliseconds(30);
-const int64_t kStepRows = 500;
-const int64_t kSliceRows = 100;
+const int64_t kStepRows = 250;
 const int kMergePages = 8;
 // Segments merged at once. A merge writes each of its words' lists whole,
-// so a wide merge keeps the largest lists it writes (those of the commonest
-// characters) short enough for one step; the build merges by itself, and
-// the writes after it by the index's own merging.
+// so the longest step is the merge of the largest lists, those of the
+// commonest characters: with slices of 250 rows merged 16 at a time, a
+// history of a million messages is held in segments of 4,000 and 64,000
+// rows and no merge writes more (one of 16 times 64,000 rows comes only
+// past that). The writes after the build merge by themselves, as wide.
 const int kMergeWidth = 16;
 const int kCrisisSegments = 64;
 // Characters of the font header the search skips.
@@ -250,24 +252,24 @@ private:
                Run(config + "('crisismerge', " + std::to_string(kCrisisSegments) + ");");
     }
 
-    // Merging first, while it finds work, then copying, each until the
-    // step's time is spent; the copy of a step is bounded in rows too.
+    // Merging, while it finds work and the step has time; else a slice of
+    // rows copied; neither left: the build is done.
     bool Work(std::chrono::steady_clock::time_point end)
     {
         bool bMerging = true;
+        bool bMerged = false;
         while (bMerging && std::chrono::steady_clock::now() < end) {
             if (!MergeSlice(bMerging))
                 return false;
+            bMerged = bMerged || bMerging;
         }
-        const bool bCopied = m_nTable >= m_tables.size();
-        if (bCopied && !bMerging)
+        if (bMerged || bMerging)
+            return true;
+        if (m_nTable >= m_tables.size()) {
             m_bMerged = true;
-        for (int64_t nRows = 0; m_nTable < m_tables.size() && nRows < kStepRows && std::chrono::steady_clock::now() < end;
-             nRows += kSliceRows) {
-            if (!CopySlice())
-                return false;
+            return true;
         }
-        return true;
+        return CopySlice();
     }
 
     // The next rows of the current table, up to its highest message number
@@ -278,7 +280,7 @@ private:
         const std::string& table = m_tables[m_nTable];
         if (m_nextNumber == 0)
             m_lastNumber = HighestNumber(table);
-        const int64_t last = std::min(m_nextNumber + kSliceRows - 1, m_lastNumber);
+        const int64_t last = std::min(m_nextNumber + kStepRows - 1, m_lastNumber);
         if (last >= m_nextNumber &&
             !CopyRows(kBuildTable, table, SearchEntryBase(table),
                       "ID BETWEEN " + std::to_string(m_nextNumber) + " AND " + std::to_string(last)))
