@@ -26,10 +26,12 @@ const int kMergePages = 8;
 // Segments merged at once. A merge writes each of its words' lists whole,
 // so the longest step is the merge of the largest lists, those of the
 // commonest characters: with slices of 250 rows merged 16 at a time, a
-// history of a million messages is held in segments of 4,000 and 64,000
-// rows and no merge writes more (one of 16 times 64,000 rows comes only
-// past that). The writes after the build merge by themselves, as wide.
+// history of a million messages is held in segments of 250, 4,000 and
+// 64,000 rows and no merge writes more (one of 16 times 64,000 rows comes
+// only past that). The writes after the build merge by themselves, as wide.
 const int kMergeWidth = 16;
+// A level is merged whole, at once, only with this many segments, which
+// the merging above keeps it from reaching.
 const int kCrisisSegments = 64;
 // Characters of the font header the search skips.
 const int kFontHeaderChars = 70;
