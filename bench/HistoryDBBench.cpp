@@ -244,16 +244,18 @@ std::string FreshPath(const wchar_t* name)
 
 } // namespace
 
-// Each side runs twice, in the order history, bare, bare, history, and keeps
-// its better run, so neither gains from going first or last.
+// Each side runs three times, in the order history, bare, bare, history,
+// history, bare, and keeps its best run, so neither gains from going first
+// or last, nor loses much to a machine that is busy for a while.
 int main()
 {
     const std::string path = FreshPath(L"vorna-bench-history.db");
+    const bool kHistoryRuns[] = {true, false, false, true, true, false};
     for (const bool bIndexed : {false, true}) {
         double history = 1e9, bare = 1e9;
-        for (int r = 0; r < 4; ++r) {
+        for (const bool bHistory : kHistoryRuns) {
             DeleteFileW(appAnsiToWide(path, CP_UTF8).c_str());
-            if (r == 0 || r == 3)
+            if (bHistory)
                 history = std::min(history, RunHistoryCode(path, bIndexed));
             else
                 bare = std::min(bare, RunBare(path, bIndexed));
