@@ -12,6 +12,7 @@
 #include "IMBaseLib/RelationManager.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -320,8 +321,8 @@ void SearchLocalMsgRecords(LocalMsgHitList& hits, int nScope, const wchar_t* psz
     std::vector<ChatMessageList> found;
     SearchMsgTables(pszText, tables, found);
     for (size_t i = 0; i < searched.size(); ++i) {
-        for (const ChatMessage& msg : found[i])
-            hits.push_back({searched[i].byHitKind, searched[i].dwID, msg});
+        for (ChatMessage& msg : found[i])
+            hits.push_back({searched[i].byHitKind, searched[i].dwID, std::move(msg)});
     }
 }
 
