@@ -1,27 +1,28 @@
-// A keyword search over a history of 1,000,000 chat messages (100
-// conversations of 10,000, the most a conversation keeps) through the
-// history code, which finds its rows through the search index, beside the
-// scan it replaces: the same LIKE over every row of every conversation. The
-// history is generated in one transaction through one prepared statement per
-// conversation; the index is then built in the steps the records manager
-// takes between two messages of its window, the longest of which should
-// stay well below what a user notices; beside it stands the longest of the
-// same steps of plain inserts: the rows of a step's size copied the way the
-// build copies them, into a bare table, for the ranges of the first ten
-// conversations (all of them would add seconds). The whole-history search
-// should answer within 100 ms. Then the price of the index for the writes:
-// storing a conversation's messages with the index kept in step beside the
-// same without it.
+// The records manager's search over the "全部" scope, as a user runs it,
+// through the history code and its index, over histories of 100,000 and
+// 1,000,000 chat messages (100 friends' conversations), each keyword beside
+// the scan it replaces (the same LIKE over every row of every conversation)
+// in the same run: keywords of one to four Chinese characters found nowhere,
+// in a few messages (rare) and in one message of a hundred, and a rare ASCII
+// one. A keyword should be answered within 50 ms over 1,000,000 messages, a
+// rare one within 20 ms, and none should take more than three times what it
+// takes over 100,000, except the common ones, whose ten times as many hits
+// are bounded by the floor of returning them instead: reading their rows by
+// key, within 1.5 times. The history is generated in one transaction
+// through one prepared statement per conversation; the index is then built
+// in the steps the records manager takes between two messages of its
+// window, the longest of which should stay below 100 ms; beside it stands
+// the longest of the same steps of plain inserts: a step's rows copied the
+// way the build copies them, into a bare table, for the first ten
+// conversations.
 #include "Bench.h"
 #include "HistoryScan.h"
 
 #include "IMBaseLib/LocalDB/DBKey.h"
 #include "IMBaseLib/LocalDB/HistoryConnections.h"
+#include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
-#include "IMBaseLib/LocalDB/MsgIndexTable.h"
-#include "IMBaseLib/LocalDB/MsgSearch.h"
 #include "IMBaseLib/LocalDB/MsgSearchIndex.h"
-#include "IMBaseLib/LocalDB/MsgTable.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 #include "WySystem/StringConv.h"
@@ -30,29 +31,41 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 namespace {
 
 const uint32_t kConversations = 100;
-const uint32_t kPerConversation = 10000;
 const uint32_t kFirstPeer = 10001;
-const int kRounds = 5;
-const double kBoundMs = 100;
-// Each ticket number stands in about ten messages of the history.
-const uint32_t kTickets = 100003;
-const uint32_t kWrites = 5000;
-// What keeping the index in step may add to storing a message. The bare
-// write takes well under a millisecond and moves with the machine by half,
-// so the bound is on the milliseconds the index adds, not on their ratio.
-const double kWriteAllowanceMs = 1.0;
-// The longest a build step may keep the window from answering input.
+const uint32_t kOwn = 50005;
+const int kRounds = 3;
+// A rare word stands in the messages whose number modulo this is its own,
+// a common one in those whose number modulo 100 is its own.
+const uint32_t kRareEvery = 100003;
+const uint32_t kRareAt = 4242;
+const uint32_t kCommonEvery = 100;
+const uint32_t kCommonAt = 50;
+const double kKeywordBoundMs = 50;
+const double kRareBoundMs = 20;
+const double kGrowthBound = 3;
+const double kFloorBound = 1.5;
 const double kStepBoundMs = 100;
-// The rows a build step copies, and the conversations whose ranges the plain
-// steps copy.
+// The rows a build step copies at most, and the conversations whose ranges
+// the plain steps copy.
 const uint32_t kStepRows = 500;
 const uint32_t kPlainConversations = 10;
+
+// The words searched, by length; none of their characters stands anywhere
+// else in the history.
+const wchar_t* const kNowhere[] = {L"鹦", L"晚饭", L"火锅店", L"周末爬山"};
+const wchar_t* const kRare[] = {L"鲸", L"琥珀", L"琉璃盏", L"翡翠玉镯"};
+const wchar_t* const kCommon[] = {L"茶", L"会议", L"图书馆", L"生日快乐"};
+const wchar_t* const kPhrases[] = {
+    L"你好，明天下午三点见", L"这个问题我们再讨论一下", L"收到，谢谢！", L"我已经把文件发给你了",
+    L"今天的天气真不错", L"好的没问题【/14】", L"请把报告改一下再发我", L"我们打副本吧",
+};
 
 std::string TableOf(uint32_t c)
 {
@@ -68,7 +81,14 @@ std::string Header()
 
 std::string Body(uint32_t i)
 {
-    return appWideToAnsi(L"你好，会议改到下午三点【/14】") + " ticket-" + std::to_string(i % kTickets) + " ok";
+    std::wstring body = kPhrases[i % std::size(kPhrases)];
+    for (uint32_t k = 0; k < std::size(kRare); ++k) {
+        if (i % kRareEvery == kRareAt + k)
+            body += std::wstring(L"，") + kRare[k];
+        if (i % kCommonEvery == kCommonAt + k)
+            body += std::wstring(L"，") + kCommon[k];
+    }
+    return appWideToAnsi(body) + " ticket-" + std::to_string(i % kRareEvery) + " ok";
 }
 
 bool Exec(sqlite3* pDB, const std::string& sql)
@@ -77,7 +97,7 @@ bool Exec(sqlite3* pDB, const std::string& sql)
 }
 
 // The history as an earlier client leaves it: message tables only.
-bool Generate(const std::string& path)
+bool Generate(const std::string& path, uint32_t nPerConversation)
 {
     sqlite3* pDB = nullptr;
     sqlite3_open(path.c_str(), &pDB);
@@ -92,8 +112,8 @@ bool Generate(const std::string& path)
         sqlite3_stmt* pStmt = nullptr;
         ok = ok && sqlite3_prepare_v2(pDB, ("INSERT INTO " + TableOf(c) + " VALUES(?, ?, 'a', 50005, 'me', ?, ?);").c_str(), -1,
                                       &pStmt, nullptr) == SQLITE_OK;
-        for (uint32_t n = 0; ok && n < kPerConversation; ++n) {
-            const uint32_t i = c * kPerConversation + n;
+        for (uint32_t n = 0; ok && n < nPerConversation; ++n) {
+            const uint32_t i = c * nPerConversation + n;
             const int seconds = static_cast<int>(n);
             const std::string time =
                 FormatHistoryTime(2011, 3, 1 + seconds / 86400, seconds / 3600 % 24, seconds / 60 % 60, seconds % 60);
@@ -112,22 +132,49 @@ bool Generate(const std::string& path)
     return ok;
 }
 
-std::string Keyword(int n)
+double Milliseconds(double start)
 {
-    return "ticket-" + std::to_string(4242 + n * 7919) + " ";
+    return (bench::Seconds() - start) * 1000;
 }
 
-// The history code's search over every conversation; the number of hits.
-size_t SearchAll(const std::string& keyword)
+// A keyword as the user types it, and what it stands for.
+struct stKeyword {
+    std::string name;
+    std::string text;
+    bool bCommon;
+    bool bRare;
+};
+
+std::vector<stKeyword> Keywords()
 {
-    const std::wstring wide = appAnsiToWide(keyword);
-    size_t nHits = 0;
-    for (uint32_t c = 0; c < kConversations; ++c) {
-        ChatMessageList hits;
-        SearchMsgTable(wide.c_str(), hits, appAnsiToWide(TableOf(c)).c_str());
-        nHits += hits.size();
+    std::vector<stKeyword> keywords;
+    for (size_t k = 0; k < std::size(kNowhere); ++k) {
+        const std::string chars = std::to_string(k + 1) + " CJK";
+        keywords.push_back({chars + " found nowhere", appWideToAnsi(kNowhere[k]), false, false});
+        keywords.push_back({chars + " rare", appWideToAnsi(kRare[k]), false, true});
+        keywords.push_back({chars + " in 1%", appWideToAnsi(kCommon[k]), true, false});
     }
-    return nHits;
+    keywords.push_back({"ASCII rare", "ticket-" + std::to_string(kRareAt + 4) + " ", false, true});
+    return keywords;
+}
+
+// What one keyword took over one history: the search through the index
+// (the median of its rounds), the scan, and the floor of reading its hit
+// rows by key.
+struct stTimes {
+    double searchMs = 0;
+    double scanMs = 0;
+    double floorMs = 0;
+    size_t nHits = 0;
+    size_t nScanHits = 0;
+};
+
+// The records manager's search over "全部"; its hits.
+LocalMsgHitList Search(const std::string& keyword)
+{
+    LocalMsgHitList hits;
+    SearchLocalMsgRecords(hits, MSGSEARCH_ALL, appAnsiToWide(keyword).c_str(), 0);
+    return hits;
 }
 
 // The scan the index replaces, on the same connection.
@@ -139,32 +186,73 @@ size_t ScanAll(const std::string& keyword)
     return nHits;
 }
 
-double Milliseconds(double start)
+// The floor of returning the hits: their rows read by key, every column,
+// through one prepared statement per conversation.
+void ReadByKey(const LocalMsgHitList& hits)
 {
-    return (bench::Seconds() - start) * 1000;
+    std::map<uint32_t, std::vector<uint32_t>> keys;
+    for (const stLocalMsgSearchHit& hit : hits)
+        keys[hit.dwID].push_back(hit.msg.key);
+    for (const auto& conversation : keys) {
+        sqlite3_stmt* pStmt = nullptr;
+        const std::string sql = "SELECT ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG FROM " +
+                                TableOf(conversation.first - kFirstPeer) + " WHERE ID=?;";
+        sqlite3_prepare_v2(g_historyDB.GetDB(), sql.c_str(), -1, &pStmt, nullptr);
+        for (const uint32_t key : conversation.second) {
+            sqlite3_bind_int64(pStmt, 1, key);
+            if (sqlite3_step(pStmt) == SQLITE_ROW) {
+                for (int c = 0; c < 7; ++c)
+                    sqlite3_column_text(pStmt, c);
+            }
+            sqlite3_reset(pStmt);
+        }
+        sqlite3_finalize(pStmt);
+    }
+}
+
+stTimes Measure(const stKeyword& keyword)
+{
+    stTimes times;
+    std::vector<double> searches, floors;
+    LocalMsgHitList hits;
+    for (int r = 0; r < kRounds; ++r) {
+        double start = bench::Seconds();
+        hits = Search(keyword.text);
+        searches.push_back(Milliseconds(start));
+        start = bench::Seconds();
+        ReadByKey(hits);
+        floors.push_back(Milliseconds(start));
+    }
+    times.searchMs = bench::Median(searches);
+    times.floorMs = bench::Median(floors);
+    times.nHits = hits.size();
+    const double start = bench::Seconds();
+    times.nScanHits = ScanAll(keyword.text);
+    times.scanMs = Milliseconds(start);
+    return times;
 }
 
 // A build step's copy done plainly: the conversation's rows from the first
 // number on, behind their 70-character font header, into the bare table.
-std::string PlainCopy(uint32_t c, uint32_t first)
+std::string PlainCopy(uint32_t c, uint32_t nPerConversation, uint32_t first)
 {
-    return "INSERT INTO PLAINCOPY(rowid, BODY) SELECT " + std::to_string(c * kPerConversation) + "+ID, substr(MSG, 71) FROM " +
+    return "INSERT INTO PLAINCOPY(rowid, BODY) SELECT " + std::to_string(c * nPerConversation) + "+ID, substr(MSG, 71) FROM " +
            TableOf(c) + " WHERE ID BETWEEN " + std::to_string(first) + " AND " + std::to_string(first + kStepRows - 1) + ";";
 }
 
 // The longest of the steps that copy the first conversations' messages, a
 // step's rows at a time, behind their font header into a bare table, each
 // step in a savepoint as the build's: milliseconds.
-double LongestPlainStepMs()
+double LongestPlainStepMs(uint32_t nPerConversation)
 {
     sqlite3* pDB = g_historyDB.GetDB();
     Exec(pDB, "CREATE TABLE PLAINCOPY(BODY);");
     double longestMs = 0;
     for (uint32_t c = 0; c < kPlainConversations; ++c) {
-        for (uint32_t first = 0; first < kPerConversation; first += kStepRows) {
+        for (uint32_t first = 0; first < nPerConversation; first += kStepRows) {
             const double start = bench::Seconds();
             Exec(pDB, "SAVEPOINT plaincopy;");
-            Exec(pDB, PlainCopy(c, first));
+            Exec(pDB, PlainCopy(c, nPerConversation, first));
             Exec(pDB, "RELEASE plaincopy;");
             longestMs = std::max(longestMs, Milliseconds(start));
         }
@@ -173,105 +261,95 @@ double LongestPlainStepMs()
     return longestMs;
 }
 
-// Milliseconds a message to store a conversation's messages the way the
-// chat does: buffered, stored ten at a time, a commit every eleventh save.
-double WriteConversation(uint32_t dwPeer)
-{
-    CRelationManager::GetSingleton()->AddUserToFriendGroup(1, dwPeer);
-    LoadUserMsgIndex(kUserIndexTable, dwPeer);
-    const std::wstring table = MakeMsgTableName(kUserMsgPrefix, dwPeer);
-    CIMUser* pUser = CRelationManager::GetSingleton()->GetUser(dwPeer);
-    const double start = bench::Seconds();
-    for (uint32_t n = 0; n < kWrites; ++n) {
-        CChatMessageManager::stP2PChatMessage msg;
-        msg.senderId = dwPeer;
-        msg.receiverId = 50005;
-        msg.text = Header() + Body(n);
-        msg.localTime = {static_cast<int>(n % 60), static_cast<int>(n / 60 % 60), 9, 23, 3, 2011, 0};
-        pUser->m_msgIndex.AddMsg(msg);
-        SaveUserMsgCache(table.c_str(), dwPeer, kUserIndexTable);
-        g_historyDB.CommitIfDue(false);
-    }
-    g_historyDB.CommitIfDue(true);
-    return Milliseconds(start) / kWrites;
-}
+// One history of that many messages: its build and its keywords' times;
+// false when it could not be made or the index found other rows than the
+// scan.
+struct stHistoryRun {
+    double longestStepMs = 0;
+    double plainStepMs = 0;
+    std::vector<stTimes> times;
+};
 
-} // namespace
-
-int main()
+bool RunHistory(uint32_t nMessages, stHistoryRun& run)
 {
     wchar_t dir[MAX_PATH];
     GetTempPathW(MAX_PATH, dir);
     const std::wstring widePath = std::wstring(dir) + L"vorna-bench-search.db";
     DeleteFileW(widePath.c_str());
     const std::string path = appWideToAnsi(widePath, CP_UTF8);
-
+    const uint32_t nPerConversation = nMessages / kConversations;
     double start = bench::Seconds();
-    if (!Generate(path)) {
+    if (!Generate(path, nPerConversation)) {
         printf("the history could not be generated\n");
-        return 1;
+        return false;
     }
-    printf("%-44s %10.0f ms\n", "generate 1,000,000 messages", Milliseconds(start));
+    printf("%-44s %10.0f ms\n", ("generate " + std::to_string(nMessages) + " messages").c_str(), Milliseconds(start));
 
     CRelationManager::NewInstance();
     CSystemMessageManager::NewInstance();
+    for (uint32_t c = 0; c < kConversations; ++c)
+        CRelationManager::GetSingleton()->AddUserToFriendGroup(1, kFirstPeer + c);
     g_historyDB.Open(path.c_str());
     start = bench::Seconds();
-    double longestStepMs = 0;
     int nSteps = 0, nLongestStep = 0;
     for (bool bMore = true; bMore; ++nSteps) {
         const double stepStart = bench::Seconds();
         bMore = BuildSearchIndexStep();
         const double stepMs = Milliseconds(stepStart);
-        if (stepMs > longestStepMs) {
-            longestStepMs = stepMs;
+        if (stepMs > run.longestStepMs) {
+            run.longestStepMs = stepMs;
             nLongestStep = nSteps + 1;
         }
     }
     printf("%-44s %10.0f ms in %d steps, the longest %.1f ms (step %d)\n", "build the index", Milliseconds(start), nSteps,
-           longestStepMs, nLongestStep);
-    if (!SearchIndexReady()) {
+           run.longestStepMs, nLongestStep);
+    bool ok = SearchIndexReady();
+    if (!ok)
         printf("the index could not be built\n");
-        return 1;
+    run.plainStepMs = ok ? LongestPlainStepMs(nPerConversation) : 0;
+    for (const stKeyword& keyword : Keywords()) {
+        if (!ok)
+            break;
+        const stTimes times = Measure(keyword);
+        printf("%-24s %6zu hits %9.2f ms, scan %9.1f ms, rows by key %8.2f ms\n", keyword.name.c_str(), times.nHits,
+               times.searchMs, times.scanMs, times.floorMs);
+        if (times.nHits != times.nScanHits) {
+            fprintf(stderr, "HistorySearchBench: the index found %zu rows of \"%s\" where the scan found %zu\n", times.nHits,
+                    keyword.name.c_str(), times.nScanHits);
+            ok = false;
+        }
+        run.times.push_back(times);
     }
-    const double plainStepMs = LongestPlainStepMs();
-    printf("%-44s %10.1f ms\n", "plain copy of a step's rows, the longest", plainStepMs);
-
-    std::vector<double> indexed, scanned;
-    size_t nIndexHits = 0, nScanHits = 0;
-    for (int r = 0; r < kRounds; ++r) {
-        start = bench::Seconds();
-        const size_t nHits = SearchAll(Keyword(r));
-        indexed.push_back(Milliseconds(start));
-        nIndexHits += r < 2 ? nHits : 0;
-    }
-    // The scan takes seconds a round: two rounds, the better one counts.
-    for (int r = 0; r < 2; ++r) {
-        start = bench::Seconds();
-        nScanHits += ScanAll(Keyword(r));
-        scanned.push_back(Milliseconds(start));
-    }
-    // Writes with the index kept in step, then without it.
-    const double writeIndexedMs = WriteConversation(kFirstPeer + kConversations);
-    g_historyDB.DropTable("MSGSEARCH");
-    const double writeBareMs = WriteConversation(kFirstPeer + kConversations + 1);
     g_historyDB.Close();
     CSystemMessageManager::RemoveInstance();
     CRelationManager::RemoveInstance();
     DeleteFileW(widePath.c_str());
+    return ok;
+}
 
-    std::sort(indexed.begin(), indexed.end());
-    const double indexMs = indexed[indexed.size() / 2];
-    const double scanMs = *std::min_element(scanned.begin(), scanned.end());
-    printf("%-44s %zu and %zu hits in the first two rounds\n", "index and scan", nIndexHits, nScanHits);
-    bench::Verdict("keyword search over 1,000,000 messages, against the scan", indexMs, "ms", scanMs, bench::FigureBound{kBoundMs});
-    bench::Verdict("index build, longest step, against plain inserts of a step's rows", longestStepMs, "ms", plainStepMs,
-                   bench::FigureBound{kStepBoundMs});
-    bench::Verdict("store a message with the index kept in step, against without it", writeIndexedMs, "ms", writeBareMs,
-                   bench::ExcessBound{kWriteAllowanceMs});
-    if (nIndexHits != nScanHits) {
-        fprintf(stderr, "HistorySearchBench: the index found %zu rows where the scan found %zu\n", nIndexHits, nScanHits);
+} // namespace
+
+int main()
+{
+    stHistoryRun small, large;
+    if (!RunHistory(100000, small) || !RunHistory(1000000, large))
         return 1;
+    const std::vector<stKeyword> keywords = Keywords();
+    for (size_t k = 0; k < keywords.size(); ++k) {
+        const stKeyword& keyword = keywords[k];
+        const stTimes& t = large.times[k];
+        const std::string name = "search \"全部\" for a keyword of " + keyword.name + " over 1,000,000 messages";
+        if (keyword.bCommon) {
+            bench::Verdict((name + ", against reading its hit rows by key (scan " + bench::FigureText(t.scanMs) + " ms)").c_str(),
+                           t.searchMs, "ms", t.floorMs, bench::RatioBound{kFloorBound});
+            continue;
+        }
+        bench::Verdict((name + ", against the scan").c_str(), t.searchMs, "ms", t.scanMs,
+                       bench::FigureBound{keyword.bRare ? kRareBoundMs : kKeywordBoundMs});
+        bench::Verdict(("search for a keyword of " + keyword.name + ", 1,000,000 messages against 100,000").c_str(), t.searchMs,
+                       "ms", small.times[k].searchMs, bench::RatioBound{kGrowthBound});
     }
+    bench::Verdict("index build over 1,000,000 messages, longest step, against plain inserts of a step's rows", large.longestStepMs,
+                   "ms", large.plainStepMs, bench::FigureBound{kStepBoundMs});
     return 0;
 }

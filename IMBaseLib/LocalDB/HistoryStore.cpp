@@ -12,6 +12,8 @@
 #include "IMBaseLib/RelationManager.h"
 
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 typedef CChatMessageManager::stP2PChatMessage ChatMessage;
@@ -79,24 +81,37 @@ bool StoreSysMsg(const SysMessage& msg)
     return SaveSysMsg(TableOf(MSGKIND_SYSTEM, byTable).c_str(), kSysIndexTable, msg, byTable);
 }
 
-void SearchOne(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, uint8_t byKind, uint32_t dwID)
-{
-    // The records show a conversation's buffered messages with its stored
-    // ones; they are stored first so the search finds them too.
-    const stMsgIndexInfo* pIndex = FindMsgIndexInfo(dwID, byKind);
-    if (pIndex && pIndex->GetBufferedCount() > 0)
-        StoreCache(dwID, byKind, true);
-    ChatMessageList found;
-    SearchMsgTable(pszText, found, TableOf(byKind, dwID).c_str());
-    for (const ChatMessage& msg : found)
-        hits.push_back({byHitKind, dwID, msg});
-}
+// A conversation a search visits.
+struct stSearched {
+    uint8_t byHitKind;
+    uint8_t byKind;
+    uint32_t dwID;
+};
 
 template <typename Map>
-void SearchEach(LocalMsgHitList& hits, const wchar_t* pszText, uint8_t byHitKind, uint8_t byKind, const Map& map)
+void AddEach(std::vector<stSearched>& searched, uint8_t byHitKind, uint8_t byKind, const Map& map)
 {
     for (const auto& entry : map)
-        SearchOne(hits, pszText, byHitKind, byKind, entry.first);
+        searched.push_back({byHitKind, byKind, entry.first});
+}
+
+// The conversations of the scope, in the order their hits come.
+std::vector<stSearched> ConversationsOf(const CRelationManager& relation, int nScope, uint32_t dwID)
+{
+    std::vector<stSearched> searched;
+    if (nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_USERS)
+        AddEach(searched, stLocalMsgSearchHit::USER, MSGKIND_USER, relation.GetUserList());
+    if (nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_DISCUSSGROUPS)
+        AddEach(searched, stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, relation.GetDiscussGroups());
+    if (nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_FLOCKS)
+        AddEach(searched, stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, relation.GetFlocks());
+    if (nScope == MSGSEARCH_ONE_USER)
+        searched.push_back({stLocalMsgSearchHit::USER, MSGKIND_USER, dwID});
+    else if (nScope == MSGSEARCH_ONE_FLOCK)
+        searched.push_back({stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, dwID});
+    else if (nScope == MSGSEARCH_ONE_DISCUSSGROUP)
+        searched.push_back({stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, dwID});
+    return searched;
 }
 } // namespace
 
@@ -293,21 +308,22 @@ void SearchLocalMsgRecords(LocalMsgHitList& hits, int nScope, const wchar_t* psz
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     if (!pRelation || !pszText)
         return;
-    const bool bUsers = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_USERS;
-    const bool bDiscussGroups = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_DISCUSSGROUPS;
-    const bool bFlocks = nScope == MSGSEARCH_ALL || nScope == MSGSEARCH_FLOCKS;
-    if (bUsers)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::USER, MSGKIND_USER, pRelation->GetUserList());
-    if (bDiscussGroups)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, pRelation->GetDiscussGroups());
-    if (bFlocks)
-        SearchEach(hits, pszText, stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, pRelation->GetFlocks());
-    if (nScope == MSGSEARCH_ONE_USER)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::USER, MSGKIND_USER, dwID);
-    else if (nScope == MSGSEARCH_ONE_FLOCK)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::FLOCK, MSGKIND_FLOCK, dwID);
-    else if (nScope == MSGSEARCH_ONE_DISCUSSGROUP)
-        SearchOne(hits, pszText, stLocalMsgSearchHit::DISCUSSGROUP, MSGKIND_DISCUSSGROUP, dwID);
+    const std::vector<stSearched> searched = ConversationsOf(*pRelation, nScope, dwID);
+    std::vector<std::wstring> tables;
+    for (const stSearched& c : searched) {
+        // The records show a conversation's buffered messages with its
+        // stored ones; they are stored first so the search finds them too.
+        const stMsgIndexInfo* pIndex = FindMsgIndexInfo(c.dwID, c.byKind);
+        if (pIndex && pIndex->GetBufferedCount() > 0)
+            StoreCache(c.dwID, c.byKind, true);
+        tables.push_back(TableOf(c.byKind, c.dwID));
+    }
+    std::vector<ChatMessageList> found;
+    SearchMsgTables(pszText, tables, found);
+    for (size_t i = 0; i < searched.size(); ++i) {
+        for (ChatMessage& msg : found[i])
+            hits.push_back({searched[i].byHitKind, searched[i].dwID, std::move(msg)});
+    }
 }
 
 void DeleteLocalMsgRecord(uint32_t dwID, uint8_t byKind, uint32_t dwNumber, const wchar_t* pszTime)

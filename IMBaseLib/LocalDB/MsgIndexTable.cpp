@@ -6,6 +6,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "IMBaseLib/SystemMessageManager.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <string>
 
@@ -39,17 +41,38 @@ void LoadIndex(const wchar_t* pszTable, uint32_t dwID, stMsgIndexInfo* (*find)(u
         pIndex->SetFromDB(byFull, dwNext);
 }
 
+// Runs the kept statement of the table, made when that does not prepare,
+// with the row's three values bound in the order given; the rows it
+// changed, -1 when it did not run.
+int RunRowStatement(const std::string& sql, const char* pszTable, const std::string& id, uint32_t dwNext, uint8_t byFull, bool bIdFirst)
+{
+    sqlite3_stmt* pStmt = g_historyDB.KeptStatement(sql);
+    if (!pStmt && EnsureMsgIndexTable(pszTable)) {
+        g_historyDB.ForgetStatements();
+        pStmt = g_historyDB.KeptStatement(sql);
+    }
+    if (!pStmt)
+        return -1;
+    const int nIdParam = bIdFirst ? 1 : 3;
+    sqlite3_bind_text(pStmt, nIdParam, id.data(), static_cast<int>(id.size()), SQLITE_STATIC);
+    sqlite3_bind_int64(pStmt, bIdFirst ? 2 : 1, dwNext);
+    sqlite3_bind_int64(pStmt, bIdFirst ? 3 : 2, byFull);
+    const bool bDone = sqlite3_step(pStmt) == SQLITE_DONE;
+    sqlite3_reset(pStmt);
+    // A table dropped under the kept statement is made again next time.
+    if (!bDone)
+        g_historyDB.ForgetStatements();
+    return bDone ? sqlite3_changes(g_historyDB.GetDB()) : -1;
+}
+
+// Written at every save: through statements the connection keeps, the row
+// inserted when there is none to update.
 void WriteRow(const char* pszTable, uint32_t dwID, uint32_t dwNext, uint8_t byFull)
 {
-    if (!EnsureMsgIndexTable(pszTable))
-        return;
-    const std::string condition = RowCondition(dwID);
-    const std::string next = std::to_string(dwNext);
-    const std::string full = std::to_string(byFull);
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false))
-        g_historyDB.UpdateColumns(pszTable, {{"NEXTID", next}, {"FULL", full}}, condition.c_str());
-    else
-        g_historyDB.Insert(pszTable, {"'" + std::to_string(dwID) + "'", next, full});
+    const std::string id = std::to_string(dwID);
+    if (RunRowStatement(std::string("UPDATE ") + pszTable + " SET NEXTID=?, FULL=? WHERE USERID=?;", pszTable, id, dwNext, byFull,
+                        false) == 0)
+        RunRowStatement(std::string("INSERT INTO ") + pszTable + " VALUES(?,?,?);", pszTable, id, dwNext, byFull, true);
 }
 
 void WriteIndex(const char* pszTable, uint32_t dwID, const stMsgIndexInfo* pIndex)

@@ -8,6 +8,8 @@
 #include "IMBaseLib/MsgIndexInfo.h"
 #include "IMBaseLib/RelationManager.h"
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <string>
 
@@ -118,6 +120,57 @@ bool ReadChatPage(const wchar_t* pszTable, ChatMessageList& list, const stMsgInd
         }
     }
     return true;
+}
+
+const int kChatColumns = 7;
+
+// The search's statement: the columns of the rows of the condition whose
+// text holds the keyword, oldest first.
+std::string SelectChatSql(const std::string& table, const std::string& condition)
+{
+    return "SELECT ID, SRCUSERID, SRCUSERNAME, DESUSERID, DESUSERNAME, TIME, MSG FROM " + table + " WHERE " + condition +
+           "MSG LIKE ? ORDER BY TIME ASC;";
+}
+
+// The search's statement over a whole table, kept: the scan.
+sqlite3_stmt* SelectByScan(const std::string& table)
+{
+    return g_historyDB.KeptStatement(SelectChatSql(table, ""));
+}
+
+// The search's statement over the rows of those numbers only, which the
+// caller finalizes.
+sqlite3_stmt* SelectByNumbers(const std::string& table, const std::vector<unsigned int>& numbers)
+{
+    std::string list;
+    for (const unsigned int nNumber : numbers)
+        list += (list.empty() ? "" : ",") + std::to_string(nNumber);
+    sqlite3_stmt* pStmt = nullptr;
+    if (sqlite3_prepare_v2(g_historyDB.GetDB(), SelectChatSql(table, "ID IN (" + list + ") AND ").c_str(), -1, &pStmt, nullptr) !=
+        SQLITE_OK) {
+        sqlite3_finalize(pStmt);
+        return nullptr;
+    }
+    return pStmt;
+}
+
+// Steps the search's statement with the pattern bound, each row a message,
+// and ends with it: a kept one is reset, any other finalized.
+void AppendFoundRows(sqlite3_stmt* pStmt, bool bKept, const std::string& pattern, ChatMessageList& list)
+{
+    if (!pStmt)
+        return;
+    sqlite3_bind_text(pStmt, 1, pattern.data(), static_cast<int>(pattern.size()), SQLITE_STATIC);
+    const char* cells[kChatColumns];
+    while (sqlite3_step(pStmt) == SQLITE_ROW) {
+        for (int c = 0; c < kChatColumns; ++c)
+            cells[c] = reinterpret_cast<const char*>(sqlite3_column_text(pStmt, c));
+        list.push_back(ChatRowToMessage(cells));
+    }
+    if (bKept)
+        sqlite3_reset(pStmt);
+    else
+        sqlite3_finalize(pStmt);
 }
 
 CRelationManager* Relation()
@@ -246,16 +299,31 @@ bool SearchMsgTable(const wchar_t* pszKeyword, ChatMessageList& list, const wcha
     const std::string table = ToTableNameA(pszTable);
     if (!g_historyDB.IsTableExist(table.c_str(), nullptr))
         return false;
+    std::vector<ChatMessageList> found;
+    SearchMsgTables(pszKeyword, {pszTable}, found);
+    list.splice(list.end(), found.front());
+    return true;
+}
+
+void SearchMsgTables(const wchar_t* pszKeyword, const std::vector<std::wstring>& tables, std::vector<ChatMessageList>& found)
+{
+    found.assign(tables.size(), ChatMessageList());
+    std::vector<std::string> names;
+    for (const std::wstring& table : tables)
+        names.push_back(ToTableNameA(table.c_str()));
     const std::string keyword = WideToUtf8(pszKeyword);
     // Each "_" takes one character of the stored UTF-8 text: the font header.
     const std::string pattern = std::string(kFontHeaderLength, '_') + "%" + keyword + "%";
-    std::string condition = "MSG LIKE ?", match;
-    BindList binds = {stBindValue::Text(pattern)};
-    if (IndexedSearchCondition(table, keyword, condition, match))
-        binds = {stBindValue::Text(match), stBindValue::Text(pattern)};
-    if (g_historyDB.SelectOrdered(table.c_str(), ChatMsgColumns(), condition.c_str(), "TIME", false, binds))
-        AppendAllRows(g_historyDB, list, ChatRowToMessage);
-    return true;
+    std::vector<std::vector<unsigned int>> candidates;
+    const bool bIndexed = FindSearchCandidates(keyword, names, candidates);
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (bIndexed && candidates[i].empty())
+            continue;
+        if (bIndexed)
+            AppendFoundRows(SelectByNumbers(names[i], candidates[i]), false, pattern, found[i]);
+        else
+            AppendFoundRows(SelectByScan(names[i]), true, pattern, found[i]);
+    }
 }
 
 void DeleteMsgRow(const wchar_t* pszTime, const wchar_t* pszTable, uint32_t dwNumber)
@@ -282,4 +350,5 @@ void DeleteMsgHistory(const wchar_t* pszIndexTable, uint32_t dwID, const wchar_t
     g_historyDB.Delete(indexTable.c_str(), ("USERID='" + std::to_string(dwID) + "'").c_str());
     UnindexMsgTable(table);
     g_historyDB.DropTable(table.c_str());
+    g_historyDB.ForgetStatements();
 }

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <list>
+#include <string>
+#include <vector>
 
 // Paging, counting, keyword search and deletion over the message tables and
 // their index rows, on g_historyDB, UI thread only. A conversation's history
@@ -52,6 +54,10 @@ uint32_t CountMsgRowsBefore(const wchar_t* pszTime, const wchar_t* pszTable);
 // its 70-character font header; case-sensitive, "%" and "_" in the keyword
 // match any text and any one character. False when the table is missing.
 bool SearchMsgTable(const wchar_t* pszKeyword, ChatMessageList& list, const wchar_t* pszTable);
+// The same for each table, found[i] the hits of tables[i], a missing table
+// none: through one query of the search index for all of them once the
+// index is whole, so a table without hits costs nothing but its name.
+void SearchMsgTables(const wchar_t* pszKeyword, const std::vector<std::wstring>& tables, std::vector<ChatMessageList>& found);
 
 // The row of that number and that time only, so a row the ring has since
 // overwritten survives.

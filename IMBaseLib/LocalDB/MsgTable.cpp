@@ -8,6 +8,8 @@
 #include "IMBaseLib/RelationManager.h"
 #include "WySystem/Log.h"
 
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <iterator>
 #include <string>
@@ -39,43 +41,93 @@ void ReadTime(const char* pszCell, stIMDateTime& t)
 
 const char* LastError()
 {
-    const char* pszError = g_historyDB.GetErrorMsg();
+    const char* pszError = g_historyDB.GetDB() ? sqlite3_errmsg(g_historyDB.GetDB()) : nullptr;
     return pszError ? pszError : "unknown error";
 }
 
-// One message into the row of its number: the row is replaced when the
-// number is taken already, so the ring overwrites its oldest message.
-bool WriteChatRow(const char* pszTable, const ChatMessage& msg)
+// A row goes into the place of its number: a number taken already is
+// written over, so the ring overwrites its oldest message.
+std::string InsertSql(const char* pszTable, size_t nColumns)
 {
-    const std::string time = TimeText(msg.localTime);
-    const std::string text = CodePageToUtf8(msg.text);
-    const std::string condition = "ID=" + std::to_string(msg.key);
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false)) {
-        return g_historyDB.UpdateWithBinds(pszTable,
-                                           {{"SRCUSERID", stBindValue::Integer(msg.senderId)},
-                                            {"SRCUSERNAME", stBindValue::Text(msg.senderName)},
-                                            {"DESUSERID", stBindValue::Integer(msg.receiverId)},
-                                            {"DESUSERNAME", stBindValue::Text(msg.receiverName)},
-                                            {"TIME", stBindValue::Text(time)},
-                                            {"MSG", stBindValue::Text(text)}},
-                                           condition.c_str());
-    }
-    return g_historyDB.InsertWithBinds(pszTable, {stBindValue::Integer(msg.key), stBindValue::Integer(msg.senderId),
-                                                  stBindValue::Text(msg.senderName), stBindValue::Integer(msg.receiverId),
-                                                  stBindValue::Text(msg.receiverName), stBindValue::Text(time), stBindValue::Text(text)});
+    std::string sql = std::string("INSERT OR REPLACE INTO ") + pszTable + " VALUES(";
+    for (size_t i = 0; i < nColumns; ++i)
+        sql += i ? ",?" : "?";
+    return sql + ");";
 }
 
-// The row of a buffered message, indexed; one that must not be stored is
-// passed over. False when the history did not take it.
-bool WriteBufferedRow(const char* pszTable, const ChatMessage& msg)
+// The table's kept insert, the table made first when missing: a table is
+// asked for once a connection, by preparing its insert. Null when it cannot
+// be made.
+bool EnsureTable(const char* pszTable, const std::vector<stColumnDef>& columns)
+{
+    if (g_historyDB.IsTableExist(pszTable, nullptr))
+        return true;
+    if (!g_historyDB.CreateTable(pszTable, columns, "ID"))
+        return false;
+    g_historyDB.ForgetStatements();
+    return true;
+}
+
+sqlite3_stmt* KeptInsert(const char* pszTable, const std::vector<stColumnDef>& columns)
+{
+    const std::string sql = InsertSql(pszTable, columns.size());
+    if (sqlite3_stmt* pStmt = g_historyDB.KeptStatement(sql))
+        return pStmt;
+    return EnsureTable(pszTable, columns) ? g_historyDB.KeptStatement(sql) : nullptr;
+}
+
+void BindText(sqlite3_stmt* pStmt, int nParam, const std::string& text)
+{
+    sqlite3_bind_text(pStmt, nParam, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
+// Writes one row through the table's kept insert, which bind fills; a table
+// dropped under the kept statement is made again and written once more.
+template <class Bind>
+bool InsertRow(const char* pszTable, const std::vector<stColumnDef>& columns, Bind bind)
+{
+    for (int nTry = 0; nTry < 2; ++nTry) {
+        sqlite3_stmt* pStmt = KeptInsert(pszTable, columns);
+        if (!pStmt)
+            return false;
+        bind(pStmt);
+        const int rc = sqlite3_step(pStmt);
+        sqlite3_reset(pStmt);
+        if (rc == SQLITE_DONE)
+            return true;
+        g_historyDB.ForgetStatements();
+    }
+    return false;
+}
+
+// One message into the row of its number, its stored text given.
+bool WriteChatRow(const char* pszTable, const ChatMessage& msg, const std::string& text)
+{
+    const std::string time = TimeText(msg.localTime);
+    return InsertRow(pszTable, ChatMsgColumnDefs(), [&](sqlite3_stmt* pStmt) {
+        sqlite3_bind_int64(pStmt, 1, msg.key);
+        sqlite3_bind_int64(pStmt, 2, msg.senderId);
+        BindText(pStmt, 3, msg.senderName);
+        sqlite3_bind_int64(pStmt, 4, msg.receiverId);
+        BindText(pStmt, 5, msg.receiverName);
+        BindText(pStmt, 6, time);
+        BindText(pStmt, 7, text);
+    });
+}
+
+// The row of a buffered message, indexed in the same transaction (searchBase
+// is SearchEntryBase of the table); one that must not be stored is passed
+// over. False when the history did not take it.
+bool WriteBufferedRow(const char* pszTable, const ChatMessage& msg, int64_t searchBase)
 {
     if (!msg.localTime.IsPlausible() || msg.bGlimmer)
         return true;
-    if (!WriteChatRow(pszTable, msg)) {
+    const std::string text = CodePageToUtf8(msg.text);
+    if (!WriteChatRow(pszTable, msg, text)) {
         Release_WriteLogF("message %u of %s stays buffered, the history did not take it: %s\n", msg.key, pszTable, LastError());
         return false;
     }
-    IndexMsgRow(pszTable, msg.key);
+    IndexStoredMsg(searchBase, msg.key, text);
     return true;
 }
 
@@ -83,9 +135,10 @@ int WriteRows(stMsgIndexInfo* pIndex, int n, const char* pszTable)
 {
     if (!pIndex || n < 1)
         return 0;
+    const int64_t searchBase = SearchEntryBase(pszTable);
     int nTaken = 0;
     while (nTaken < n && pIndex->GetBufferedCount() > 0) {
-        if (!WriteBufferedRow(pszTable, pIndex->GetMessages().front()))
+        if (!WriteBufferedRow(pszTable, pIndex->GetMessages().front(), searchBase))
             break;
         ChatMessage taken;
         pIndex->PopMsg(taken);
@@ -104,18 +157,16 @@ const stConversationKind kDiscussGroupKind = {FindDiscussGroupMsgIndex, WriteDis
 
 void StoreCache(const stConversationKind& kind, const wchar_t* pszTable, uint32_t dwID, const wchar_t* pszIndexTable, size_t nMinimum)
 {
-    const std::string table = ToTableNameA(pszTable);
-    const std::string indexTable = ToTableNameA(pszIndexTable);
-    if (!EnsureMsgTable(table.c_str()) || !EnsureMsgIndexTable(indexTable.c_str()))
-        return;
+    // Most saves find fewer messages buffered than they store: they touch
+    // nothing.
     stMsgIndexInfo* pIndex = kind.find(dwID);
-    if (!pIndex || !pIndex->IsLoaded())
+    if (pIndex && pIndex->GetBufferedCount() < nMinimum)
         return;
-    const size_t n = pIndex->GetBufferedCount();
-    if (n < nMinimum)
+    const std::string table = ToTableNameA(pszTable);
+    if (!KeptInsert(table.c_str(), ChatMsgColumnDefs()) || !pIndex || !pIndex->IsLoaded())
         return;
-    pIndex->AddStoredCount(WriteRows(pIndex, static_cast<int>(n), table.c_str()));
-    kind.writeIndex(indexTable.c_str(), dwID);
+    pIndex->AddStoredCount(WriteRows(pIndex, static_cast<int>(pIndex->GetBufferedCount()), table.c_str()));
+    kind.writeIndex(ToTableNameA(pszIndexTable).c_str(), dwID);
 }
 
 void WriteCacheAhead(const stConversationKind& kind, const wchar_t* pszTable, uint32_t dwID, const wchar_t* pszIndexTable)
@@ -131,9 +182,10 @@ void WriteCacheAhead(const stConversationKind& kind, const wchar_t* pszTable, ui
         IndexMsgRow(table, dwNext);
     }
     const std::list<ChatMessage>& buffered = pIndex->GetMessages();
+    const int64_t searchBase = SearchEntryBase(table);
     size_t nWritten = pIndex->GetWrittenAheadCount();
     for (auto it = std::next(buffered.begin(), static_cast<long>(nWritten)); it != buffered.end(); ++it, ++nWritten) {
-        if (!WriteBufferedRow(table.c_str(), *it))
+        if (!WriteBufferedRow(table.c_str(), *it, searchBase))
             break;
     }
     pIndex->SetWrittenAhead(nWritten);
@@ -172,16 +224,12 @@ const std::vector<stColumnDef>& SysMsgColumnDefs()
 
 bool EnsureMsgTable(const char* pszTable)
 {
-    if (g_historyDB.IsTableExist(pszTable, nullptr))
-        return true;
-    return g_historyDB.CreateTable(pszTable, ChatMsgColumnDefs(), "ID");
+    return EnsureTable(pszTable, ChatMsgColumnDefs());
 }
 
 bool EnsureSysMsgTable(const char* pszTable)
 {
-    if (g_historyDB.IsTableExist(pszTable, nullptr))
-        return true;
-    return g_historyDB.CreateTable(pszTable, SysMsgColumnDefs(), "ID");
+    return EnsureTable(pszTable, SysMsgColumnDefs());
 }
 
 void SaveUserMsgCache(const wchar_t* pszTable, uint32_t dwUserID, const wchar_t* pszIndexTable)
@@ -248,7 +296,8 @@ bool SaveSysMsg(const wchar_t* pszTable, const wchar_t* pszIndexTable, SysMessag
 {
     const std::string table = ToTableNameA(pszTable);
     const std::string indexTable = ToTableNameA(pszIndexTable);
-    if (!EnsureSysMsgTable(table.c_str()) || !EnsureMsgIndexTable(indexTable.c_str()) || !CSystemMessageManager::GetSingleton())
+    if (!KeptInsert(table.c_str(), SysMsgColumnDefs()) || !EnsureMsgIndexTable(indexTable.c_str()) ||
+        !CSystemMessageManager::GetSingleton())
         return false;
     const bool bWritten = WriteSysMsgRow(table.c_str(), msg);
     WriteSysMsgIndex(indexTable.c_str(), byKind);
@@ -263,24 +312,17 @@ bool WriteSysMsgRow(const char* pszTable, SysMessage msg)
     const uint8_t byKind = CSystemMessageManager::GetMsgKind(msg.type);
     const uint32_t dwNumber = pManager->GetTypeNumber(byKind);
     const uint32_t dwType = msg.type;
-    const std::string condition = "ID=" + std::to_string(dwNumber);
     const std::string time = TimeText(msg.localTime);
     const std::string content = CodePageToUtf8(msg.text);
     const std::string payload = PayloadToStored(msg.payload);
-    bool bWritten;
-    if (g_historyDB.GetCount(pszTable, condition.c_str(), false)) {
-        bWritten = g_historyDB.UpdateWithBinds(pszTable,
-                                               {{"TYPE", stBindValue::Integer(dwType)},
-                                                {"SRCUSERID", stBindValue::Integer(msg.sourceId)},
-                                                {"TIME", stBindValue::Text(time)},
-                                                {"CONTENT", stBindValue::Text(content)},
-                                                {"APPEND", stBindValue::Text(payload)}},
-                                               condition.c_str());
-    } else {
-        bWritten = g_historyDB.InsertWithBinds(pszTable, {stBindValue::Integer(dwNumber), stBindValue::Integer(dwType),
-                                                          stBindValue::Integer(msg.sourceId), stBindValue::Text(time),
-                                                          stBindValue::Text(content), stBindValue::Text(payload)});
-    }
+    const bool bWritten = InsertRow(pszTable, SysMsgColumnDefs(), [&](sqlite3_stmt* pStmt) {
+        sqlite3_bind_int64(pStmt, 1, dwNumber);
+        sqlite3_bind_int64(pStmt, 2, dwType);
+        sqlite3_bind_int64(pStmt, 3, msg.sourceId);
+        BindText(pStmt, 4, time);
+        BindText(pStmt, 5, content);
+        BindText(pStmt, 6, payload);
+    });
     if (!bWritten) {
         Release_WriteLogF("system message %u stays pending, %s did not take it: %s\n", msg.id, pszTable, LastError());
         return false;

@@ -158,6 +158,7 @@ bool SQLiteDBConnHandle::Close()
         return false;
     CommitTransaction();
     FreeResult();
+    ForgetStatements();
     if (sqlite3_close(m_pDB) != SQLITE_OK) {
         SetError();
         return false;
@@ -684,6 +685,40 @@ bool SQLiteDBConnHandle::BeginBatch()
     BeginTransaction();
     m_bBatch = true;
     return true;
+}
+
+sqlite3_stmt* SQLiteDBConnHandle::KeptStatement(const std::string& sql)
+{
+    auto found = m_kept.find(sql);
+    if (found != m_kept.end()) {
+        if (found->second) {
+            sqlite3_reset(found->second);
+            sqlite3_clear_bindings(found->second);
+        }
+        return found->second;
+    }
+    sqlite3_stmt* pStmt = nullptr;
+    if (!m_pDB || sqlite3_prepare_v2(m_pDB, sql.c_str(), -1, &pStmt, nullptr) != SQLITE_OK) {
+        SetError();
+        sqlite3_finalize(pStmt);
+        pStmt = nullptr;
+    }
+    // A closed connection keeps nothing: its answer would outlive it.
+    if (m_pDB)
+        m_kept.emplace(sql, pStmt);
+    return pStmt;
+}
+
+bool SQLiteDBConnHandle::IsStatementKept(const std::string& sql) const
+{
+    return m_kept.count(sql) != 0;
+}
+
+void SQLiteDBConnHandle::ForgetStatements()
+{
+    for (const auto& kept : m_kept)
+        sqlite3_finalize(kept.second);
+    m_kept.clear();
 }
 
 const char* const* SQLiteDBConnHandle::GetResult()

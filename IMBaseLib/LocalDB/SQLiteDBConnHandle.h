@@ -1,6 +1,9 @@
 #pragma once
 #include "IMBaseLib/LocalDB/DBConnHandle.h"
 
+#include <string>
+#include <unordered_map>
+
 struct sqlite3_stmt;
 
 // The history connection over SQLCipher. It takes no lock: one thread at a
@@ -74,6 +77,20 @@ public:
     int32_t GetColumnCount() override;
     sqlite3* GetDB() override;
 
+    // Statements kept for the life of the connection, for what runs again
+    // and again (every stored message): the statement of that text,
+    // prepared on its first use and handed out reset, its bindings cleared.
+    // Null when it does not prepare (a table it names is missing); that
+    // answer is kept too. Both last until the connection closes or
+    // ForgetStatements; the caller resets a statement it stepped.
+    sqlite3_stmt* KeptStatement(const std::string& sql);
+    // Whether the text has a kept statement or a kept refusal.
+    bool IsStatementKept(const std::string& sql) const;
+    // Finalizes every kept statement and refusal: the schema changed under
+    // them (a table made, renamed or dropped, here or on another
+    // connection).
+    void ForgetStatements();
+
     bool IsBatch() const { return m_bBatch; }
     uint16_t GetWriteCount() const { return m_nWriteCount; }
 
@@ -113,4 +130,5 @@ private:
     bool m_bUncommitted;
     uint32_t m_dwFirstWriteAt;
     int m_nChangesAtCommit;
+    std::unordered_map<std::string, sqlite3_stmt*> m_kept;
 };

@@ -4,22 +4,16 @@
 
 const char kTrigramTokenizerName[] = "msgtrigram";
 
-namespace {
-const int kGramChars = 3;
-
-bool IsContinuation(unsigned char byte)
-{
-    return (byte & 0xC0) == 0x80;
-}
-
 int NextCharStart(const char* pText, int nText, int i)
 {
-    ++i;
-    while (i < nText && IsContinuation(static_cast<unsigned char>(pText[i])))
+    if (static_cast<unsigned char>(pText[i++]) < 0xC0)
+        return i;
+    while (i < nText && (static_cast<unsigned char>(pText[i]) & 0xC0) == 0x80)
         ++i;
     return i;
 }
 
+namespace {
 // The tokenizer keeps no state; this only gives FTS5 a non-null handle.
 int s_instance = 0;
 
@@ -31,26 +25,30 @@ int Create(void*, const char**, int, Fts5Tokenizer** ppOut)
 
 void Delete(Fts5Tokenizer*) {}
 
-int Tokenize(Fts5Tokenizer*, void* pCtx, int, const char* pText, int nText,
+int Tokenize(Fts5Tokenizer*, void* pCtx, int flags, const char* pText, int nText,
              int (*xToken)(void*, int, const char*, int, int, int))
 {
     if (!pText || nText <= 0)
         return SQLITE_OK;
-    // Starts of the last three characters seen; a token runs from the first
-    // of them to the start of the character after the third.
-    int starts[kGramChars] = {0, 0, 0};
-    int nSeen = 0;
-    for (int i = 0; i < nText;) {
-        const int nNext = NextCharStart(pText, nText, i);
-        starts[nSeen % kGramChars] = i;
-        ++nSeen;
-        if (nSeen >= kGramChars) {
-            const int nBegin = starts[nSeen % kGramChars];
-            const int rc = xToken(pCtx, 0, pText + nBegin, nNext - nBegin, nBegin, nNext);
-            if (rc != SQLITE_OK)
-                return rc;
+    if (flags & FTS5_TOKENIZE_QUERY)
+        return xToken(pCtx, 0, pText, nText, 0, nText);
+    // Ends of the characters from the token's start on: a token runs from
+    // its start to the end of the third character after it, or of the text.
+    int ends[kTrigramChars] = {0, 0, 0};
+    int nAhead = 0;
+    int nNext = 0;
+    for (int nStart = 0; nStart < nText;) {
+        while (nAhead < kTrigramChars && nNext < nText) {
+            nNext = NextCharStart(pText, nText, nNext);
+            ends[nAhead++] = nNext;
         }
-        i = nNext;
+        const int rc = xToken(pCtx, 0, pText + nStart, ends[nAhead - 1] - nStart, nStart, ends[nAhead - 1]);
+        if (rc != SQLITE_OK)
+            return rc;
+        nStart = ends[0];
+        ends[0] = ends[1];
+        ends[1] = ends[2];
+        --nAhead;
     }
     return SQLITE_OK;
 }

@@ -497,6 +497,12 @@ TEST_F(DemoSession, AliceWritesBobWithAFaceAndBothHistoriesKeepIt)
         MovePointerTo(hRecords, 10, 10);
         EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, scope.pszPicture, hRecordsDate)) << scope.nRow;
     }
+    // A word of two characters finds the same five records everywhere.
+    ::SendMessageW(hKeyword, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"副本"));
+    ASSERT_TRUE(PickComboRow(hScope, 0));
+    ClickAt(hSearch, 10, 10);
+    MovePointerTo(hRecords, 10, 10);
+    EXPECT_TRUE(ShowsChatReference(hRecords, hRecordsView, L"Bob_records_found_by_two_characters", hRecordsDate));
     EXPECT_TRUE(bob.Quit());
 }
 

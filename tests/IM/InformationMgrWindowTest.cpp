@@ -307,6 +307,14 @@ TEST_F(InformationMgr, TheSearchFindsAWordOfTheShownConversationInEveryScope)
     dlg.m_comboScope.SetCurSel(0);
     dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnSearch.m_hWnd));
     EXPECT_EQ(3u, dlg.m_viewer.GetPages().GetHits().size()) << "through the index";
+    // A word of two characters, and one character at the texts' end, are
+    // looked up in the index as well.
+    for (const wchar_t* pszWord : {L"副本", L"吗"}) {
+        dlg.m_edtKeyword.SetWindowText(pszWord);
+        dlg.SendMessage(WM_COMMAND, MAKEWPARAM(IDC_RECORDS_SEARCH, BN_CLICKED), reinterpret_cast<LPARAM>(dlg.m_btnSearch.m_hWnd));
+        EXPECT_EQ(3u, dlg.m_viewer.GetPages().GetHits().size()) << Acp(pszWord);
+        EXPECT_EQ(L"已搜索到3条消息记录", dlg.RightBandText()) << Acp(pszWord);
+    }
 }
 
 TEST_F(InformationMgr, ExportNamesAreFileNames)

@@ -2,6 +2,7 @@
 
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/LocalDB/HistoryText.h"
+#include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 
 #include <gtest/gtest.h>
 
@@ -184,20 +185,31 @@ TEST_F(HistoryStoreTest, SearchVisitsConversationsByScopeInIdOrder)
         {MSGSEARCH_ONE_DISCUSSGROUP, kDiscuss, {kDiscuss}},
         {9, kPeer, {}},
     };
-    for (const Case& c : kCases) {
-        LocalMsgHitList hits;
-        SearchLocalMsgRecords(hits, c.scope, L"needle", c.id);
-        std::vector<uint32_t> ids;
-        for (const stLocalMsgSearchHit& hit : hits) {
-            ids.push_back(hit.dwID);
-            EXPECT_EQ(ChatText("needle in " + std::to_string(hit.dwID)), hit.msg.text);
-            const uint8_t expectedKind = hit.dwID == kFlock      ? stLocalMsgSearchHit::FLOCK
-                                         : hit.dwID == kDiscuss ? stLocalMsgSearchHit::DISCUSSGROUP
-                                                                : stLocalMsgSearchHit::USER;
-            EXPECT_EQ(expectedKind, hit.byKind);
+    // The same by scanning and through the one query of the index, for a
+    // long keyword and a short one.
+    auto expectCases = [&](const char* pszWhen) {
+        for (const wchar_t* pszKeyword : {L"needle", L"ne"}) {
+            for (const Case& c : kCases) {
+                LocalMsgHitList hits;
+                SearchLocalMsgRecords(hits, c.scope, pszKeyword, c.id);
+                std::vector<uint32_t> ids;
+                for (const stLocalMsgSearchHit& hit : hits) {
+                    ids.push_back(hit.dwID);
+                    EXPECT_EQ(ChatText("needle in " + std::to_string(hit.dwID)), hit.msg.text);
+                    const uint8_t expectedKind = hit.dwID == kFlock      ? stLocalMsgSearchHit::FLOCK
+                                                 : hit.dwID == kDiscuss ? stLocalMsgSearchHit::DISCUSSGROUP
+                                                                        : stLocalMsgSearchHit::USER;
+                    EXPECT_EQ(expectedKind, hit.byKind);
+                }
+                EXPECT_EQ(c.expected, ids) << "scope " << c.scope << " " << pszWhen;
+            }
         }
-        EXPECT_EQ(c.expected, ids) << "scope " << c.scope;
+    };
+    expectCases("scanning");
+    while (BuildSearchIndexStep()) {
     }
+    ASSERT_TRUE(SearchIndexReady());
+    expectCases("through the index");
 }
 
 TEST_F(HistoryStoreTest, DeletingARecordAlsoDropsItsBufferedNumber)

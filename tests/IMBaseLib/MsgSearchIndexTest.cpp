@@ -12,6 +12,7 @@
 #include "IMBaseLib/LocalDB/MsgSearch.h"
 #include "IMBaseLib/LocalDB/MsgSearchIndex.h"
 #include "IMBaseLib/LocalDB/MsgTable.h"
+#include "IMBaseLib/LocalDB/TrigramTokenizer.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,30 @@ protected:
         return rows;
     }
 
+    // One search over several tables: the rows of each, the missing one
+    // (at nMissing) left out.
+    std::vector<std::vector<stRow>> SearchAll(const std::vector<std::string>& tables, const std::string& keyword, size_t nMissing)
+    {
+        std::vector<std::wstring> wide;
+        for (const std::string& table : tables)
+            wide.push_back(appAnsiToWide(table));
+        std::vector<ChatMessageList> found;
+        SearchMsgTables(appAnsiToWide(keyword, CP_UTF8).c_str(), wide, found);
+        EXPECT_EQ(tables.size(), found.size());
+        EXPECT_TRUE(found[nMissing].empty());
+        std::vector<std::vector<stRow>> rows;
+        for (size_t i = 0; i < found.size(); ++i) {
+            if (i == nMissing)
+                continue;
+            rows.emplace_back();
+            for (const auto& msg : found[i]) {
+                const auto& t = msg.localTime;
+                rows.back().push_back({msg.key, FormatHistoryTime(t.year, t.month, t.day, t.hour, t.minute, t.second), msg.text});
+            }
+        }
+        return rows;
+    }
+
     // The index holds exactly the bodies of the chat tables' rows.
     std::vector<std::string> Column(const std::string& sql)
     {
@@ -160,14 +185,23 @@ TEST_F(MsgSearchIndexTest, TheIndexFindsExactlyTheScansRowsInItsOrder)
         "\"hi\" to it's",   "it's",          "ab",           "b",         "_",                "%",
         "absent words",     "SimSun",        "Sun    ",      "e, upper",  "NEEDLE",           "\" OR \"needle",
         "needle*",          "NEAR(needle)",  "needle AND hay",
+        // One to four Chinese characters, inside a text and at its end (its
+        // last one and two characters are looked up as prefixes), and
+        // characters that no text holds.
+        Utf8Of(L"周"),       Utf8Of(L"山"),    Utf8Of(L"爬山"), Utf8Of(L"去爬山"), Utf8Of(L"一起去爬山"), Utf8Of(L"吗"),
+        Utf8Of(L"副本"),     Utf8Of(L"鲸"),    Utf8Of(L"晚饭"), Utf8Of(L"周_一"),  Utf8Of(L"周%山"),      "y",
+        "ay",               "e%y",           "%_",           "__",
     };
     auto expectScansRows = [&](const char* pszWhen) {
         for (const std::string& keyword : kKeywords) {
+            std::vector<std::vector<stRow>> expected;
             for (const std::string& table : {m_user, m_flock}) {
-                const std::vector<stRow> expected = Scan(table, keyword);
-                EXPECT_EQ(expected, Search(table, keyword))
-                    << keyword << " in " << table << " (" << expected.size() << " rows) " << pszWhen;
+                expected.push_back(Scan(table, keyword));
+                EXPECT_EQ(expected.back(), Search(table, keyword))
+                    << keyword << " in " << table << " (" << expected.back().size() << " rows) " << pszWhen;
             }
+            // Both tables in one search, a missing one beside them.
+            EXPECT_EQ(expected, SearchAll({m_user, "USERMSG_4242", m_flock}, keyword, 1)) << keyword << " " << pszWhen;
         }
     };
     expectScansRows("before the index");
@@ -177,6 +211,24 @@ TEST_F(MsgSearchIndexTest, TheIndexFindsExactlyTheScansRowsInItsOrder)
     ExpectIndexInStep({m_user, m_flock});
     EXPECT_FALSE(BuildSearchIndexStep()) << "a whole index has no step left";
     EXPECT_FALSE(Search(m_user, "needle").empty());
+}
+
+// An index an earlier client built (runs of three characters only) cannot
+// find shorter words: it goes, and the build makes the index anew.
+TEST_F(MsgSearchIndexTest, AnEarlierClientsIndexIsBuiltAgain)
+{
+    Generate(m_user, 30);
+    ASSERT_TRUE(RegisterTrigramTokenizer(g_historyDB.GetDB()));
+    const std::string earlier = "CREATE VIRTUAL TABLE MSGSEARCH USING fts5(BODY, tokenize='msgtrigram', detail=none);"
+                                "INSERT INTO MSGSEARCH(rowid, BODY) SELECT ID, substr(MSG, 71) FROM " + m_user + ";";
+    ASSERT_EQ(SQLITE_OK, sqlite3_exec(g_historyDB.GetDB(), earlier.c_str(), nullptr, nullptr, nullptr));
+    EXPECT_FALSE(SearchIndexReady());
+    EXPECT_EQ(std::vector<std::string>(), Column("SELECT name FROM sqlite_master WHERE name LIKE 'MSGSEARCH%';"))
+        << "nothing of it is left";
+    BuildIndex();
+    EXPECT_EQ(Scan(m_user, Utf8Of(L"山")), Search(m_user, Utf8Of(L"山")));
+    EXPECT_EQ(3u, Search(m_user, Utf8Of(L"山")).size());
+    ExpectIndexInStep({m_user});
 }
 
 TEST_F(MsgSearchIndexTest, WritesDeletionsAndImportsKeepTheIndexInStep)

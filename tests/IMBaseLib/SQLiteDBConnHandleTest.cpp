@@ -284,6 +284,33 @@ TEST_F(SQLiteDBConnHandleTest, MissingTablesAndEmptyLists)
     EXPECT_FALSE(conn.Close());
 }
 
+// A kept statement is prepared once and handed out reset; a text that does
+// not prepare is refused until the statements are forgotten; closing
+// finalizes them all, so the file closes.
+TEST_F(SQLiteDBConnHandleTest, KeptStatementsLastUntilForgottenOrClosed)
+{
+    CQuietConn conn;
+    ASSERT_TRUE(OpenWithTable(conn, Path(L"IM.db")));
+    const std::string count = "SELECT COUNT(*) FROM T;", other = "SELECT COUNT(*) FROM U;";
+    sqlite3_stmt* pCount = conn.KeptStatement(count);
+    ASSERT_NE(nullptr, pCount);
+    ASSERT_EQ(SQLITE_ROW, sqlite3_step(pCount));
+    EXPECT_EQ(pCount, conn.KeptStatement(count));
+    EXPECT_EQ(SQLITE_ROW, sqlite3_step(pCount)) << "handed out reset";
+    EXPECT_EQ(nullptr, conn.KeptStatement(other));
+    EXPECT_TRUE(conn.IsStatementKept(other));
+    ASSERT_TRUE(conn.CreateTable("U", kPlainColumns, "ID"));
+    EXPECT_EQ(nullptr, conn.KeptStatement(other)) << "the refusal is kept";
+    conn.ForgetStatements();
+    EXPECT_FALSE(conn.IsStatementKept(other));
+    EXPECT_NE(nullptr, conn.KeptStatement(other));
+    sqlite3_step(conn.KeptStatement(count));
+    EXPECT_TRUE(conn.Close());
+    EXPECT_FALSE(conn.IsStatementKept(count));
+    EXPECT_EQ(nullptr, conn.KeptStatement(count)) << "a closed connection keeps nothing";
+    EXPECT_FALSE(conn.IsStatementKept(count));
+}
+
 TEST_F(SQLiteDBConnHandleTest, CopyTableOrderedCreatesThenAppends)
 {
     CQuietConn conn;
