@@ -59,12 +59,15 @@ bool CRecordReader::ReadZText(std::string& out, size_t nMax)
     return true;
 }
 
-bool CRecordReader::Reject(const char* pszWhat)
+bool CRecordReader::Reject(const char* pszPart)
 {
     if (!m_bRejected) {
         m_bRejected = true;
+        std::string what = m_pszName ? m_pszName : "";
+        if (pszPart)
+            what += what.empty() ? pszPart : std::string(": ") + pszPart;
         const unsigned cmd = m_nLen > 0 ? m_pData[0] : 0, para = m_nLen > 1 ? m_pData[1] : 0;
-        Release_WriteLogF("record %u/%u refused (%s): %u bytes, stopped at %u\n", cmd, para, pszWhat,
+        Release_WriteLogF("record %u/%u refused (%s): %u bytes, stopped at %u\n", cmd, para, what.c_str(),
                           static_cast<unsigned>(m_nLen), static_cast<unsigned>(m_nPos));
     }
     return false;

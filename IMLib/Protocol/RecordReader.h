@@ -66,9 +66,14 @@ public:
     // goes on after its NUL. Fails only with nothing left.
     bool ReadZText(std::string& out, size_t nMax);
 
+    // The record's listed name, which the refusal names (the name lives as
+    // long as the program).
+    void SetRecordName(const char* pszName) { m_pszName = pszName; }
+
     // Logs the refusal (once per reader) and returns false, so a handler can
-    // end with "return in.Reject(...)". The record is then dropped.
-    bool Reject(const char* pszWhat);
+    // end with "return in.Reject(...)". The record is then dropped. What is
+    // named is the record's listed name, with the part that failed after it.
+    bool Reject(const char* pszPart = nullptr);
     bool IsRejected() const { return m_bRejected; }
 
 private:
@@ -76,4 +81,5 @@ private:
     size_t m_nLen;
     size_t m_nPos = 0;
     bool m_bRejected = false;
+    const char* m_pszName = nullptr;
 };

@@ -26,6 +26,7 @@
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePowerCmd.h"
+#include "IMLib/Protocol/VoiceRecords.h"
 #include "IMLib/RecordingBus.h"
 #include "IMLib/TestNetIO.h"
 #include "MainConnectionRig.h"
@@ -1621,6 +1622,40 @@ TEST_F(VoiceParserCases, InlineRowsPassTheRecordWithTheirWords)
     }
     world.Feed(Plain(protocol::VOICE_PARA_ENGINE_SWITCH_REFUSED).substr(0, 13));
     EXPECT_EQ("", world.Events()) << "198 is for the current channel only";
+}
+
+// Every received record of the list, one byte short of its listed layout,
+// changes nothing and is refused once under its listed name; the records
+// the bus reads are passed on whole and refused by nobody here.
+TEST_F(VoiceParserCases, ListedRecordsOneByteShortAreRefusedByName)
+{
+    const uint8_t kPassedWhole[] = {17,  41,  42,  44,  54,  59,  74,  75,  77,  105, 113, 114, 117,
+                                    125, 144, 148, 162, 163, 166, 169, 170, 174, 176, 183, 185, 186,
+                                    190, 191, 192, 193, 195, 198, 201, 202, 203, 207, 208, 212};
+    for (const stRecordEntry& entry : protocol::kVoiceRecords) {
+        if (!(entry.way & RECORD_RECEIVED))
+            continue;
+        SCOPED_TRACE(entry.pszName);
+        std::string record(entry.nSize - 1, '\0');
+        record[0] = static_cast<char>(protocol::VOICE_CMD);
+        record[1] = static_cast<char>(entry.para);
+        const uint64_t qwChannel = kChannelID;
+        memcpy(&record[6], &qwChannel, std::min<size_t>(sizeof(qwChannel), record.size() - 6));
+        CVoiceParserWorld world;
+        const std::string before = world.Snapshot();
+        const std::string logged = LoggedBy([&] { world.Feed(record); });
+        EXPECT_EQ(before, world.Snapshot());
+        const std::string refusal = "record 13/" + std::to_string(entry.para) + " refused (" + entry.pszName + ")";
+        const bool bPassedWhole = std::find(std::begin(kPassedWhole), std::end(kPassedWhole), entry.para) != std::end(kPassedWhole);
+        if (bPassedWhole) {
+            EXPECT_EQ(std::string::npos, logged.find("refused")) << logged;
+            continue;
+        }
+        EXPECT_EQ("", world.Events());
+        const size_t nAt = logged.find(refusal);
+        EXPECT_NE(std::string::npos, nAt) << logged;
+        EXPECT_EQ(std::string::npos, logged.find("refused", nAt + refusal.size())) << logged;
+    }
 }
 
 TEST_F(VoiceParserCases, VoiceServerBeforeTheBaseDataIsLogged)
