@@ -2,7 +2,6 @@
 // A received or built record handed to a bus handler through WPARAM, with
 // its length: handlers never read past nLen. Both stay the raiser's, valid
 // during the call only.
-#include "IMLib/Protocol/RecordList.h"
 #include "IMLib/Protocol/RecordReader.h"
 
 #include <windows.h>
@@ -22,24 +21,12 @@ inline CRecordReader AppEventRecordReader(WPARAM wParam)
     return pRecord ? CRecordReader(pRecord->pData, pRecord->nLen) : CRecordReader(nullptr, 0);
 }
 
-// The record's head read into out; false when the record is shorter.
+// The layout a bus row names, read once from the record its event carries;
+// false when the record is shorter, which is logged once under the record's
+// listed name.
 template <class T>
 bool ReadAppEventRecord(WPARAM wParam, T& out)
 {
     CRecordReader in = AppEventRecordReader(wParam);
-    return in.Read(out);
-}
-
-// The layout a bus row names, read once from the record its event carries;
-// a shorter record is logged once, under the name its category's list
-// (byCmd, entries) gives its sub-command, and false is returned.
-template <class T, size_t N>
-bool ReadAppEventRecord(WPARAM wParam, T& out, uint8_t byCmd, const stRecordEntry (&entries)[N])
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    stNullUserCmd head;
-    const stRecordEntry* pEntry = in.Peek(head) && head.cmd == byCmd ? FindRecordEntry(entries, head.para) : nullptr;
-    if (pEntry)
-        in.SetRecordName(pEntry->pszName);
     return in.Read(out) || in.Reject();
 }

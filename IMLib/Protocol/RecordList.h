@@ -28,42 +28,40 @@ struct stRecordEntry {
     const char* pszName;
 };
 
-// The layout and the log name a category's list gives a sub-command.
+// The layout a category's list gives a sub-command.
 template <uint8_t Cmd, uint8_t Para>
 struct stListedRecord;
 
+// The expansions of a list line: its entry, and its layout (with the size
+// checked) for the category CMD.
 #define RECORD_LIST_ENTRY(para, NAME, Layout, size, way, name) {para, size, way, name},
-
-template <size_t N>
-const stRecordEntry* FindRecordEntry(const stRecordEntry (&entries)[N], uint8_t para)
-{
-    for (const stRecordEntry& entry : entries) {
-        if (entry.para == para)
-            return &entry;
-    }
-    return nullptr;
-}
+#define RECORD_LIST_LAYOUT(CMD, para, NAME, Layout, size, way, name)                  \
+    static_assert(sizeof(Layout) == size, #CMD "/" #para " " name " is " #size " bytes"); \
+    template <>                                                                        \
+    struct stListedRecord<CMD, para> {                                                 \
+        typedef Layout Type;                                                           \
+    };
 
 // The listed layout of Cmd/Para read whole; a shorter record is refused
-// under its listed name.
+// (logged under its listed name).
 template <uint8_t Cmd, uint8_t Para>
 bool ReadListed(CRecordReader& in, typename stListedRecord<Cmd, Para>::Type& out)
 {
-    in.SetRecordName(stListedRecord<Cmd, Para>::kName);
     return in.Read(out) || in.Reject();
 }
 
 template <class Handler>
 struct stRecordHandler;
-template <class Owner, class Layout>
-struct stRecordHandler<bool (Owner::*)(const Layout&, CRecordReader&)> {
+template <class Owner, class R, class Layout>
+struct stRecordHandler<R (Owner::*)(const Layout&, CRecordReader&)> {
     typedef Owner OwnerType;
     typedef Layout LayoutType;
 };
 
 // A reader's row: the sub-command and the adaptor that reads its listed
 // layout and calls the typed handler with it (the reader goes on behind it,
-// for what follows the layout).
+// for what follows the layout). A handler that returns nothing counts as
+// true.
 template <class Owner>
 struct stRecordRow {
     uint8_t para;
@@ -77,7 +75,14 @@ bool DispatchListed(typename stRecordHandler<decltype(Handler)>::OwnerType& owne
     static_assert(std::is_same<Layout, typename stRecordHandler<decltype(Handler)>::LayoutType>::value,
                   "a handler takes its record's listed layout");
     Layout cmd;
-    return ReadListed<Cmd, Para>(in, cmd) && (owner.*Handler)(cmd, in);
+    if (!ReadListed<Cmd, Para>(in, cmd))
+        return false;
+    if constexpr (std::is_void_v<decltype((owner.*Handler)(cmd, in))>) {
+        (owner.*Handler)(cmd, in);
+        return true;
+    } else {
+        return (owner.*Handler)(cmd, in);
+    }
 }
 
 template <class Owner, size_t N>

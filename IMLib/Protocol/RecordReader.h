@@ -66,13 +66,10 @@ public:
     // goes on after its NUL. Fails only with nothing left.
     bool ReadZText(std::string& out, size_t nMax);
 
-    // The record's listed name, which the refusal names (the name lives as
-    // long as the program).
-    void SetRecordName(const char* pszName) { m_pszName = pszName; }
-
     // Logs the refusal (once per reader) and returns false, so a handler can
-    // end with "return in.Reject(...)". The record is then dropped. What is
-    // named is the record's listed name, with the part that failed after it.
+    // end with "return in.Reject(...)". The record is then dropped. The log
+    // names the record by its category's list (RecordNames.h), then the part
+    // that failed.
     bool Reject(const char* pszPart = nullptr);
     bool IsRejected() const { return m_bRejected; }
 
@@ -81,5 +78,4 @@ private:
     size_t m_nLen;
     size_t m_nPos = 0;
     bool m_bRejected = false;
-    const char* m_pszName = nullptr;
 };

@@ -1,7 +1,7 @@
 #pragma once
 // The list of category 13 (VoiceCmd.h) expanded once every layout it names
-// is declared: each layout's size checked against its line, the entries as
-// a table, and the listed layout and log name of each sub-command.
+// is declared: each layout's size checked against its line, the listed
+// layout of each sub-command, and the entries as a table.
 #include "IMLib/Protocol/ChannelIconCmd.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
 #include "IMLib/Protocol/RecordList.h"
@@ -10,13 +10,7 @@
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 
-#define VOICE_RECORD_LAYOUT(para, NAME, Layout, size, way, name)                               \
-    static_assert(sizeof(Layout) == size, "13/" #para " " name " is " #size " bytes");         \
-    template <>                                                                                 \
-    struct stListedRecord<protocol::VOICE_CMD, para> {                                          \
-        typedef Layout Type;                                                                    \
-        static constexpr const char* kName = name;                                              \
-    };
+#define VOICE_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::VOICE_CMD, __VA_ARGS__)
 VOICE_RECORDS(VOICE_RECORD_LAYOUT)
 #undef VOICE_RECORD_LAYOUT
 

@@ -116,7 +116,6 @@ void PassThrough(const stPassRow& row, CRecordReader& in)
 {
     if (row.byFlags & PASS_CURRENT) {
         stChannelIDCmd head;
-        in.SetRecordName(FindRecordEntry(protocol::kVoiceRecords, row.para)->pszName);
         if (!in.Peek(head)) {
             in.Reject("channel");
             return;

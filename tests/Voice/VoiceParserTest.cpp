@@ -32,6 +32,7 @@
 #include "MainConnectionRig.h"
 #include "ScriptedVoiceEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/ShortRecords.h"
 #include "Voice/Parser/VoiceAccessParser.h"
 #include "Voice/Parser/VoiceParser.h"
 #include "Voice/Parser/VoiceSecondaryParsers.h"
@@ -1629,33 +1630,17 @@ TEST_F(VoiceParserCases, InlineRowsPassTheRecordWithTheirWords)
 // the bus reads are passed on whole and refused by nobody here.
 TEST_F(VoiceParserCases, ListedRecordsOneByteShortAreRefusedByName)
 {
-    const uint8_t kPassedWhole[] = {17,  41,  42,  44,  54,  59,  74,  75,  77,  105, 113, 114, 117,
-                                    125, 144, 148, 162, 163, 166, 169, 170, 174, 176, 183, 185, 186,
-                                    190, 191, 192, 193, 195, 198, 201, 202, 203, 207, 208, 212};
-    for (const stRecordEntry& entry : protocol::kVoiceRecords) {
-        if (!(entry.way & RECORD_RECEIVED))
-            continue;
-        SCOPED_TRACE(entry.pszName);
-        std::string record(entry.nSize - 1, '\0');
-        record[0] = static_cast<char>(protocol::VOICE_CMD);
-        record[1] = static_cast<char>(entry.para);
-        const uint64_t qwChannel = kChannelID;
-        memcpy(&record[6], &qwChannel, std::min<size_t>(sizeof(qwChannel), record.size() - 6));
-        CVoiceParserWorld world;
-        const std::string before = world.Snapshot();
-        const std::string logged = LoggedBy([&] { world.Feed(record); });
-        EXPECT_EQ(before, world.Snapshot());
-        const std::string refusal = "record 13/" + std::to_string(entry.para) + " refused (" + entry.pszName + ")";
-        const bool bPassedWhole = std::find(std::begin(kPassedWhole), std::end(kPassedWhole), entry.para) != std::end(kPassedWhole);
-        if (bPassedWhole) {
-            EXPECT_EQ(std::string::npos, logged.find("refused")) << logged;
-            continue;
-        }
-        EXPECT_EQ("", world.Events());
-        const size_t nAt = logged.find(refusal);
-        EXPECT_NE(std::string::npos, nAt) << logged;
-        EXPECT_EQ(std::string::npos, logged.find("refused", nAt + refusal.size())) << logged;
-    }
+    CVoiceParserWorld world;
+    const std::string before = world.Snapshot();
+    ExpectShortRecordsRefused(
+        protocol::VOICE_CMD, protocol::kVoiceRecords, before,
+        [&](const std::string& record) {
+            world.Feed(record);
+            return world.Snapshot() + world.Events();
+        },
+        kChannelID,
+        {17, 41, 42, 44, 54, 59, 74, 75, 77, 105, 113, 114, 117, 125, 144, 148, 162, 163, 166, 169, 170, 174, 176, 183, 185,
+         186, 190, 191, 192, 193, 195, 198, 201, 202, 203, 207, 208, 212});
 }
 
 TEST_F(VoiceParserCases, VoiceServerBeforeTheBaseDataIsLogged)

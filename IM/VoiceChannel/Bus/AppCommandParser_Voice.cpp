@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -15,7 +16,6 @@
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
-#include "IMLib/Protocol/VoiceRecords.h"
 #include "Voice/VoiceChannel.h"
 #include "Voice/VoiceChannelInfoManager.h"
 #include "WySystem/Log.h"
@@ -103,51 +103,10 @@ void CAppCommandParser_Voice::Send(const void* pCmd, int nLen)
         pNet->NetSendCommand(static_cast<const stNullUserCmd*>(pCmd), nLen);
 }
 
-namespace {
-template <class F>
-struct stTypedRow {
-    static constexpr bool kTyped = false;
-};
-template <class Layout>
-struct stTypedRow<bool (CAppCommandParser_Voice::*)(const Layout&)> {
-    static constexpr bool kTyped = true;
-    typedef Layout Type;
-};
-template <class Layout>
-struct stTypedRow<bool (CAppCommandParser_Voice::*)(const Layout&, LPARAM)> {
-    static constexpr bool kTyped = true;
-    typedef Layout Type;
-};
-template <class Layout>
-struct stTypedRow<bool (CAppCommandParser_Voice::*)(const Layout&, const stAppEventRecord&)> {
-    static constexpr bool kTyped = true;
-    typedef Layout Type;
-};
-} // namespace
-
 template <auto F>
 bool CAppCommandParser_Voice::Call(CAppCommandParser_Voice& self, unsigned, WPARAM wParam, LPARAM lParam)
 {
-    using Self = CAppCommandParser_Voice;
-    using T = decltype(F);
-    if constexpr (stTypedRow<T>::kTyped) {
-        typename stTypedRow<T>::Type cmd;
-        if (!ReadAppEventRecord(wParam, cmd, protocol::VOICE_CMD, protocol::kVoiceRecords))
-            return true;
-        if constexpr (std::is_invocable_v<T, Self&, decltype(cmd)&, const stAppEventRecord&>)
-            return (self.*F)(cmd, *reinterpret_cast<const stAppEventRecord*>(wParam));
-        else if constexpr (std::is_invocable_v<T, Self&, decltype(cmd)&, LPARAM>)
-            return (self.*F)(cmd, lParam);
-        else
-            return (self.*F)(cmd);
-    } else if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM, LPARAM)>)
-        return (self.*F)(wParam, lParam);
-    else if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM)>)
-        return (self.*F)(wParam);
-    else {
-        static_assert(std::is_same_v<T, bool (Self::*)(LPARAM)>, "a row's handler takes its event words or its layout");
-        return (self.*F)(lParam);
-    }
+    return CallAppEventRow<F, true>(self, wParam, lParam);
 }
 
 // -- the rows of the category ------------------------------------------------------------

@@ -1,0 +1,38 @@
+#include "IMLib/Protocol/RecordNames.h"
+
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/VoiceRecords.h"
+
+#include <cstddef>
+
+namespace {
+struct stCategoryList {
+    uint8_t byCmd;
+    const stRecordEntry* pEntries;
+    size_t nCount;
+};
+
+template <size_t N>
+constexpr stCategoryList List(uint8_t byCmd, const stRecordEntry (&entries)[N])
+{
+    return {byCmd, entries, N};
+}
+
+const stCategoryList kLists[] = {
+    List(protocol::CHAT_CMD, protocol::kChatRecords),
+    List(protocol::VOICE_CMD, protocol::kVoiceRecords),
+};
+} // namespace
+
+const char* ListedRecordName(uint8_t byCmd, uint8_t byPara)
+{
+    for (const stCategoryList& list : kLists) {
+        if (list.byCmd != byCmd)
+            continue;
+        for (size_t i = 0; i < list.nCount; ++i) {
+            if (list.pEntries[i].para == byPara)
+                return list.pEntries[i].pszName;
+        }
+    }
+    return nullptr;
+}
