@@ -6,6 +6,7 @@
 // yet, and never shows a window. It keeps no state between commands.
 #include "IMLib/NetParser/NetCommandParser.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/RecordRows.h"
 
 #include <cstdint>
 #include <string>

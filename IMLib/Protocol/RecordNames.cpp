@@ -1,6 +1,7 @@
 #include "IMLib/Protocol/RecordNames.h"
 
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstddef>
@@ -20,6 +21,7 @@ constexpr stCategoryList List(uint8_t byCmd, const stRecordEntry (&entries)[N])
 
 const stCategoryList kLists[] = {
     List(protocol::CHAT_CMD, protocol::kChatRecords),
+    List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
 };
 } // namespace

@@ -9,6 +9,7 @@
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/RecordRows.h"
 #include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstdint>

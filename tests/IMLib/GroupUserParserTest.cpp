@@ -2,6 +2,7 @@
 // against the model, the system messages, the requests sent and the events
 // raised; the member-list version sequence; every record cut short.
 #include "IMLib/NetParser/GroupUserParser.h"
+#include "Support/ShortRecords.h"
 
 #include "WySystem/StringConv.h"
 
@@ -556,4 +557,23 @@ TEST(GroupUserParser, GroupChatBeforeTheSessionWaitsWhileMemberStatesActAtOnce)
     EXPECT_STREQ("fl", Flock(world)->m_name);
     world.Feed(parser, Rec(6, 5, U32(kFlock) + U16(0)));
     EXPECT_EQ(IMSTATE_OFFLINE, world.Relation().GetUser(1)->m_state);
+}
+
+TEST(GroupUserParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CParserWorld world;
+    CGroupUserParser parser;
+    FlockOf3(world);
+    auto observed = [&] {
+        const CFlock* pFlock = Flock(world);
+        return world.Events() + " members " + std::to_string(pFlock ? pFlock->GetMembers().size() : 0) + " version " +
+               std::to_string(pFlock ? pFlock->m_version : 0) + " system " + std::to_string(world.SysMsgs().GetMessages().size());
+    };
+    ExpectShortRecordsRefused(
+        protocol::GROUPUSER_CMD, protocol::kGroupUserRecords, observed(),
+        [&](const std::string& record) {
+            world.Feed(parser, record);
+            return observed();
+        },
+        kFlock);
 }
