@@ -101,10 +101,10 @@ bool CGroupUserParser::IsNextVersion(const CFlock& flock, uint32_t dwVersion)
     return flock.m_version != 0 && dwVersion == flock.m_version + 1;
 }
 
-#define GROUPUSER_ROW(NAME, Handler)                                                                                \
-    {                                                                                                               \
-        protocol::GROUPUSER_PARA_##NAME,                                                                            \
-            &DispatchListed<protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_##NAME, &CGroupUserParser::Handler> \
+#define GROUPUSER_ROW(NAME, ...)                                                                                       \
+    {                                                                                                                  \
+        protocol::GROUPUSER_PARA_##NAME,                                                                               \
+            &DispatchListed<protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_##NAME, &CGroupUserParser::__VA_ARGS__> \
     }
 const stRecordRow<CGroupUserParser> CGroupUserParser::s_rows[] = {
     GROUPUSER_ROW(RESULT, OnResult),
@@ -147,14 +147,31 @@ const stRecordRow<CGroupUserParser> CGroupUserParser::s_rows[] = {
     GROUPUSER_ROW(DISCUSS_MEMBER_ID, OnDiscussMemberChangeID),
     GROUPUSER_ROW(DISCUSS_FORWARD_82, OnDiscussUserInfo),
     GROUPUSER_ROW(DISCUSS_FORWARD_90, OnDiscussCreateLimit),
-    GROUPUSER_ROW(FORWARD_10, OnForwarded),
-    GROUPUSER_ROW(FORWARD_26, OnForwarded),
-    GROUPUSER_ROW(UPDATE_GROUP, OnForwarded),
-    GROUPUSER_ROW(FORWARD_54, OnForwarded),
-    GROUPUSER_ROW(FORWARD_91, OnForwarded),
-    GROUPUSER_ROW(FORWARD_93, OnForwarded),
+    GROUPUSER_ROW(FORWARD_10, Forward<FLOCKEVT_JOIN_RULE, stNullUserCmd>),
+    GROUPUSER_ROW(FORWARD_26, Forward<FLOCKEVT_SEARCH_RESULT, stNullUserCmd>),
+    GROUPUSER_ROW(UPDATE_GROUP, OnFlockDataUpdate),
+    GROUPUSER_ROW(FORWARD_54, Forward<FLOCKEVT_MEMBER_MENU, stRequestFlockUserInfoGroupUserCmd>),
+    GROUPUSER_ROW(FORWARD_91, Forward<FLOCKEVT_PICTURE_COUNT, stFlockPictureCountGroupUserCmd>),
+    GROUPUSER_ROW(FORWARD_93, Forward<FLOCKEVT_SORTED_SEARCH_RESULT, stNullUserCmd>),
 };
 #undef GROUPUSER_ROW
+
+template <enFlockEvent nSubId, class Layout>
+void CGroupUserParser::Forward(const Layout&, CRecordReader& in)
+{
+    RaiseRecordEvent(APPCMD_FLOCK, nSubId, RecordStart(in), in.Size());
+}
+
+// The flock's name and member limit as its settings changed; the windows
+// read the rest of the record.
+void CGroupUserParser::OnFlockDataUpdate(const stFlockInfoGroupUserCmd& info, CRecordReader& in)
+{
+    if (CFlock* pFlock = HeldFlock(info.dwFlockID)) {
+        SetFieldText(pFlock->m_name, FieldText(info.szName));
+        pFlock->m_memberLimit = info.dwMemberLimit;
+    }
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_DATA, RecordStart(in), in.Size());
+}
 
 bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
@@ -171,25 +188,6 @@ bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
     return false;
 }
 
-void CGroupUserParser::OnForwarded(const stNullUserCmd& head, CRecordReader& in)
-{
-    static const struct {
-        uint8_t para;
-        enFlockEvent nSubId;
-    } kForwarded[] = {
-        {protocol::GROUPUSER_PARA_FORWARD_10, FLOCKEVT_JOIN_RULE},
-        {protocol::GROUPUSER_PARA_FORWARD_26, FLOCKEVT_SEARCH_RESULT},
-        {protocol::GROUPUSER_PARA_UPDATE_GROUP, FLOCKEVT_FLOCK_DATA},
-        {protocol::GROUPUSER_PARA_FORWARD_54, FLOCKEVT_MEMBER_MENU},
-        {protocol::GROUPUSER_PARA_FORWARD_91, FLOCKEVT_PICTURE_COUNT},
-        {protocol::GROUPUSER_PARA_FORWARD_93, FLOCKEVT_SORTED_SEARCH_RESULT},
-    };
-    for (const auto& entry : kForwarded) {
-        if (entry.para == head.para)
-            RaiseRecordEvent(APPCMD_FLOCK, entry.nSubId, RecordStart(in), in.Size());
-    }
-}
-
 // ---- flocks ----
 
 void CGroupUserParser::OnResult(const stFlockByteGroupUserCmd& cmd, CRecordReader& in)
@@ -203,18 +201,18 @@ void CGroupUserParser::OnGroupMainData(const stGroupMainDataGroupUserCmd& cmd, C
     if (!pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
+    if (CFlock* pFlock = RequiredFlock(cmd.dwFlockID)) {
+        pFlock->m_mainDataNumber = cmd.dwMainDataNumber;
+        TakeVersion(*pFlock, cmd.dwVersion);
+        pFlock->m_mainData1 = cmd.wMainData1;
+        pFlock->m_mainData2 = cmd.wMainData2;
+        pFlock->m_mainDataByte = cmd.byMainData;
+    }
     const stFlockData data = FlockDataAt(in, kFlockDataOffset);
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MAIN_DATA, RecordStart(in), in.Size());
-    CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
-    if (!pFlock)
-        return;
-    pFlock->m_mainDataNumber = cmd.dwMainDataNumber;
-    TakeVersion(*pFlock, cmd.dwVersion);
-    pFlock->m_mainData1 = cmd.wMainData1;
-    pFlock->m_mainData2 = cmd.wMainData2;
-    pFlock->m_mainDataByte = cmd.byMainData;
-    SendRequestFlockInfo(cmd.dwFlockID);
+    if (HeldFlock(cmd.dwFlockID))
+        SendRequestFlockInfo(cmd.dwFlockID);
 }
 
 void CGroupUserParser::OnMemberStates(const stFlockMembersGroupUserCmd& head, CRecordReader& in)
@@ -372,15 +370,17 @@ void CGroupUserParser::OnFlockData(const stFlockDataGroupUserCmd& cmd, CRecordRe
     if (!pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.data.szName).c_str());
+    if (CFlock* pAdded = HeldFlock(cmd.dwFlockID)) {
+        pAdded->m_serverVersion = cmd.dwServerVersion;
+        pAdded->m_pictureAllowance = cmd.dwNumber1;
+        pAdded->m_memberLimit = cmd.dwNumber2;
+        if (cmd.byFlag == 1)
+            pAdded->m_flag = 1;
+    }
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
-    pFlock->m_serverVersion = cmd.dwServerVersion;
-    pFlock->m_pictureAllowance = cmd.dwNumber1;
-    pFlock->m_memberLimit = cmd.dwNumber2;
-    if (cmd.byFlag == 1)
-        pFlock->m_flag = 1;
     if (LoadFlockFromLocalDB(cmd.dwFlockID)) {
         LoadMsgIndexInfo(cmd.dwFlockID, MSGKIND_FLOCK);
         RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
@@ -400,14 +400,16 @@ void CGroupUserParser::OnMemberRole(const stMemberRoleGroupUserCmd& cmd, CRecord
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID())
         DeliverNotice(5, std::string(), 0,
                       CNoticePayload().Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.dwMask != 0 ? 1 : 0)));
+    const bool bInSequence = IsNextVersion(*pFlock, cmd.dwVersion);
+    if (bInSequence) {
+        if (pFlock->HasUser(cmd.dwUserID))
+            pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
+        TakeVersion(*pFlock, cmd.dwVersion);
+        SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+    }
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED, RecordStart(in), in.Size());
-    if (!IsNextVersion(*pFlock, cmd.dwVersion))
-        return;
-    if (pFlock->HasUser(cmd.dwUserID))
-        pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
-    TakeVersion(*pFlock, cmd.dwVersion);
-    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+    if (bInSequence)
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
 void CGroupUserParser::OnNotice(const stFlockByteGroupUserCmd& cmd, CRecordReader& in)
@@ -448,21 +450,23 @@ void CGroupUserParser::OnCreatorTransfer(const stCreatorGroupUserCmd& cmd, CReco
         return;
     if (cmd.dwNewCreatorID != 0 && cmd.dwNewCreatorID == GetOwnID())
         DeliverNotice(7, FormatOemText(L"您已成为群(%u)的群主。", cmd.dwFlockID), 0, CNoticePayload());
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
-    if (!IsNextVersion(*pFlock, cmd.dwVersion))
+    if (!IsNextVersion(*pFlock, cmd.dwVersion)) {
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
         return;
+    }
     CIMUser* pOld = pFlock->GetCreator();
     const uint32_t dwOldID = pOld ? pOld->m_id : 0;
     if (pOld)
         pFlock->SetUserMask(dwOldID, 0);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, dwOldID);
     if (pFlock->HasUser(cmd.dwNewCreatorID))
         pFlock->SetUserMask(cmd.dwNewCreatorID, FLOCKMASK_CREATOR);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwNewCreatorID);
     TakeVersion(*pFlock, cmd.dwVersion);
     if (pOld)
         SaveFlockUserToLocalDB(cmd.dwFlockID, dwOldID, true);
     SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwNewCreatorID, true);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, dwOldID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwNewCreatorID);
 }
 
 void CGroupUserParser::OnCardName(const stCardNameGroupUserCmd& cmd, CRecordReader& in)

@@ -9,6 +9,7 @@
 // A change of a flock's member list is applied only when the flock holds a
 // version (not 0) and the change carries exactly the next one; both the
 // version and the server version then take it. Anything else is ignored.
+#include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/NetParser/NetCommandParser.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RecordRows.h"
@@ -71,8 +72,11 @@ private:
     void OnDiscussMemberChangeID(const stMemberIdGroupUserCmd& cmd, CRecordReader& in);
     void OnDiscussUserInfo(const stTwoIdsGroupUserCmd& cmd, CRecordReader& in);
     void OnDiscussCreateLimit(const stDiscussForwardGroupUserCmd& cmd, CRecordReader& in);
-    // The records the flock windows read themselves, passed on whole.
-    void OnForwarded(const stNullUserCmd& head, CRecordReader& in);
+    void OnFlockDataUpdate(const stFlockInfoGroupUserCmd& info, CRecordReader& in);
+    // The records the flock windows read themselves, passed on whole as the
+    // event nSubId.
+    template <enFlockEvent nSubId, class Layout>
+    void Forward(const Layout& head, CRecordReader& in);
 
     // Chat messages of groups.
     void OnGroupChatMsgGroupUser(const stFlockChatMsgGroupUserCmd& head, CRecordReader& in);

@@ -26,7 +26,7 @@
     X(22, MEMBER_REMOVED, stMemberRemovedGroupUserCmd, 18, RECORD_RECEIVED, "member removed") \
     X(24, FLOCK_DATA, stFlockDataGroupUserCmd, 185, RECORD_RECEIVED, "flock data") \
     X(26, FORWARD_26, stNullUserCmd, 6, RECORD_RECEIVED, "search result") \
-    X(28, UPDATE_GROUP, stNullUserCmd, 6, RECORD_RECEIVED, "flock data update") \
+    X(28, UPDATE_GROUP, stFlockInfoGroupUserCmd, 325, RECORD_RECEIVED, "flock data update") \
     X(29, MEMBER_ROLE, stMemberRoleGroupUserCmd, 22, RECORD_RECEIVED, "member role") \
     X(30, NOTICE, stFlockByteGroupUserCmd, 11, RECORD_RECEIVED, "notice") \
     X(32, DISSOLVED, stOneIdGroupUserCmd, 10, RECORD_RECEIVED, "dissolved") \
@@ -39,7 +39,7 @@
     X(49, MEMBER_ID, stMemberIdGroupUserCmd, 22, RECORD_RECEIVED, "member id") \
     X(51, MEMBER_CARD, stMemberCardGroupUserCmd, 227, RECORD_RECEIVED, "member card") \
     X(53, SYSMSG_53, stFlockUserNoticeGroupUserCmd, 51, RECORD_RECEIVED, "notice") \
-    X(54, FORWARD_54, stNullUserCmd, 6, RECORD_RECEIVED, "member menu") \
+    X(54, FORWARD_54, stRequestFlockUserInfoGroupUserCmd, 16, RECORD_BOTH, "member menu") \
     X(56, SYSMSG_56, stFlockValueNoticeGroupUserCmd, 48, RECORD_RECEIVED, "notice") \
     X(71, DISCUSS_NEW, stOneIdGroupUserCmd, 10, RECORD_RECEIVED, "new discussion group") \
     X(72, DISCUSS_GROUP, stDiscussGroupGroupUserCmd, 48, RECORD_RECEIVED, "discussion group") \
@@ -52,7 +52,7 @@
     X(84, DISCUSS_INVITED, stDiscussInvitedGroupUserCmd, 14, RECORD_RECEIVED, "invited") \
     X(85, DISCUSS_MEMBER_ID, stMemberIdGroupUserCmd, 22, RECORD_RECEIVED, "member id") \
     X(90, DISCUSS_FORWARD_90, stDiscussForwardGroupUserCmd, 14, RECORD_RECEIVED, "creation limit") \
-    X(91, FORWARD_91, stNullUserCmd, 6, RECORD_RECEIVED, "picture count") \
+    X(91, FORWARD_91, stFlockPictureCountGroupUserCmd, 13, RECORD_RECEIVED, "picture count") \
     X(93, FORWARD_93, stNullUserCmd, 6, RECORD_RECEIVED, "sorted search result") \
     X(95, MAGIC_FACE, stGroupChatMsgGroupUserCmd, 16, RECORD_RECEIVED, "flock emoticon") \
     X(96, FLOCK_FLAG, stFlockFlagGroupUserCmd, 15, RECORD_RECEIVED, "flock flag") \
@@ -192,7 +192,6 @@ struct stRequestFlockUserInfoGroupUserCmd : stNullUserCmd {
     uint8_t byReserved1 = 0;
     uint8_t byReserved2 = 0;
 };
-static_assert(sizeof(stRequestFlockUserInfoGroupUserCmd) == 16, "6/54 as sent is 16 bytes");
 
 // 6/42: the user's answer to the server's question about a flock (a
 // system message of type 11).
@@ -513,7 +512,6 @@ struct stFlockInfoGroupUserCmd : stNullUserCmd {
     uint32_t dwUnknown317 = 0;
     uint32_t dwMemberLimit = 0;
 };
-static_assert(sizeof(stFlockInfoGroupUserCmd) == 325, "6/28 is 325 bytes");
 
 // 6/91: the pictures the user sent to flocks today. The client asks
 // (byCount 0) or counts one more (1); the server answers with wCount.
@@ -523,7 +521,6 @@ struct stFlockPictureCountGroupUserCmd : stNullUserCmd {
     uint16_t wCount = 0;
     uint8_t byCount = 0;
 };
-static_assert(sizeof(stFlockPictureCountGroupUserCmd) == 13, "6/91 is 13 bytes");
 
 // 6/45 as the client sends it: the user's receive mode of a flock, 1 to 4
 // kept on the server, RECEIVE_MODE_LOCAL kept on this client only.
