@@ -1,8 +1,7 @@
 #pragma once
-// Category 8 of the command bus: flocks. After the client library changed
-// the model, brings the flock's chat window, the flock command helper's
-// windows and callbacks, the contact panel, the find window's flock pages
-// and the flock notices up to date. Events that carry a record get it with
+// Category 8 of the command bus: flocks. Brings the flock's chat window,
+// the flock command helper's windows and callbacks, the contact panel, the
+// find window's flock pages and the flock notices up to date. Events that carry a record get it with
 // its length (stAppEventRecord): every field is read within it, a record
 // shorter than its layout changes nothing, and the entries of members added
 // are limited to what the record holds. Sub-id 7 answers false, every
