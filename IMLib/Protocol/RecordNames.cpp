@@ -2,6 +2,7 @@
 
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/RelationRecords.h"
 #include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstddef>
@@ -22,6 +23,7 @@ constexpr stCategoryList List(uint8_t byCmd, const stRecordEntry (&entries)[N])
 const stCategoryList kLists[] = {
     List(protocol::CHAT_CMD, protocol::kChatRecords),
     List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
+    List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
 };
 } // namespace
