@@ -6,7 +6,7 @@
 // record shorter than it is logged once under its listed name and ends the
 // event: false for a handler that answers (unless the category's bShort
 // says true), true for one that returns nothing, as it answers true always.
-// A sub-id without a row answers true.
+// A sub-id without a row answers true unless its category says otherwise.
 #include "IMLib/AppCommand/AppEventRecord.h"
 
 #include <windows.h>
@@ -121,13 +121,14 @@ bool CallAppEventRow(typename app_event_rows::stHandler<decltype(F)>::Owner& own
     }
 }
 
-// The row's handler called, or true for a sub-id without a row.
+// The row's handler called, or bUnlisted for a sub-id without a row.
 template <class Owner, size_t N>
-bool DispatchAppEvent(const stAppEventRow<Owner> (&rows)[N], Owner& owner, unsigned nSubId, WPARAM wParam, LPARAM lParam)
+bool DispatchAppEvent(const stAppEventRow<Owner> (&rows)[N], Owner& owner, unsigned nSubId, WPARAM wParam, LPARAM lParam,
+                      bool bUnlisted = true)
 {
     for (const stAppEventRow<Owner>& row : rows) {
         if (row.nSubId == nSubId)
             return row.pfnCall(owner, wParam, lParam);
     }
-    return true;
+    return bUnlisted;
 }

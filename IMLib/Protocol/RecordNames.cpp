@@ -3,6 +3,8 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstddef>
@@ -25,6 +27,8 @@ const stCategoryList kLists[] = {
     List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
     List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
+    List(protocol::VOICE2_CMD, protocol::kVoice2Records),
+    List(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords),
 };
 } // namespace
 

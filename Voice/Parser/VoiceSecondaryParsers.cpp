@@ -69,29 +69,34 @@ void RaiseCreateMainChannel(const CRecordReader& in)
 
 // ---- 23 ----
 
+#define VOICE2_ROW(NAME, Handler) \
+    { protocol::VOICE2_PARA_##NAME, &DispatchListed<protocol::VOICE2_CMD, protocol::VOICE2_PARA_##NAME, &CVoice2Parser::Handler> }
+const stRecordRow<CVoice2Parser> CVoice2Parser::s_rows[] = {
+    VOICE2_ROW(CREATE_MAIN_CHANNEL, OnCreateMainChannel),
+    VOICE2_ROW(SUB_CHANNEL_MODE, OnSubChannelMode),
+    VOICE2_ROW(CHANNEL_COMMENT, OnChannelComment),
+    VOICE2_ROW(SUB_CHANNEL_COMMENT, OnSubChannelComment),
+};
+#undef VOICE2_ROW
+
 bool CVoice2Parser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return true;
-    switch (head.para) {
-    case protocol::VOICE2_PARA_CREATE_MAIN_CHANNEL: RaiseCreateMainChannel(in); break;
-    case protocol::VOICE2_PARA_SUB_CHANNEL_MODE: OnSubChannelMode(in); break;
-    case protocol::VOICE2_PARA_CHANNEL_COMMENT: OnChannelComment(in); break;
-    case protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT: OnSubChannelComment(in); break;
-    default: break;
-    }
+    if (const stRecordRow<CVoice2Parser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr)
+        pRow->pfnDispatch(*this, in);
     return true;
 }
 
-void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
+void CVoice2Parser::OnCreateMainChannel(const stNullUserCmd&, CRecordReader& in)
 {
-    stSubChannelModeCmd cmd;
+    RaiseCreateMainChannel(in);
+}
+
+void CVoice2Parser::OnSubChannelMode(const stSubChannelModeCmd& cmd, CRecordReader& in)
+{
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/18 sub-channel mode") ||
-        !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "23/18 announcement"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "announcement"))
         return;
     SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
     if (!pRecord)
@@ -117,24 +122,22 @@ void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
         RaiseGameWords(GAMEEVT_SUB_CHANNEL, cmd.wSubChannelID, 0);
 }
 
-void CVoice2Parser::OnChannelComment(CRecordReader& in)
+void CVoice2Parser::OnChannelComment(const stChannelCommentCmd& cmd, CRecordReader& in)
 {
-    stChannelCommentCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/19 channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/19 text"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return;
     SetFieldText(pModel->m_hall.szAnnouncement, text);
     if (IsMySubChannel(0))
         RaiseVoice(in, VOICEEVT_CHANNEL_COMMENT);
 }
 
-void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
+void CVoice2Parser::OnSubChannelComment(const stSubChannelCommentCmd& cmd, CRecordReader& in)
 {
-    stSubChannelCommentCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/20 sub-channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/20 text"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return;
     if (SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID))
         SetFieldText(pRecord->szAnnouncement, text);
@@ -144,28 +147,39 @@ void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
 
 // ---- 26 ----
 
+#define VOICE_INFO_ROW(NAME, ...)                                                                                  \
+    {                                                                                                              \
+        protocol::VOICE_INFO_PARA_##NAME,                                                                          \
+            &DispatchListed<protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_##NAME, &CVoiceInfoParser::__VA_ARGS__> \
+    }
+const stRecordRow<CVoiceInfoParser> CVoiceInfoParser::s_rows[] = {
+    VOICE_INFO_ROW(ANNOUNCEMENT, OnExportAnnouncement),
+    VOICE_INFO_ROW(GUILD_MANAGER, Forward<VOICEINFOEVT_GUILD_MANAGER, stGuildMgrGrantCmd>),
+    VOICE_INFO_ROW(CHANNEL_POINTS, Forward<VOICEINFOEVT_CHANNEL_POINTS, stChannelPointsCmd>),
+    VOICE_INFO_ROW(EXTRA_INFO_SET, OnExtraInfoSet),
+    VOICE_INFO_ROW(EXTRA_INFO_LIST, OnExtraInfoList),
+};
+#undef VOICE_INFO_ROW
+
 bool CVoiceInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::VOICE_INFO_PARA_ANNOUNCEMENT: return OnExportAnnouncement(in);
-    case protocol::VOICE_INFO_PARA_GUILD_MANAGER: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_GUILD_MANAGER); return true;
-    case protocol::VOICE_INFO_PARA_CHANNEL_POINTS: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_CHANNEL_POINTS); return true;
-    case protocol::VOICE_INFO_PARA_EXTRA_INFO_SET: return OnExtraInfoSet(in);
-    case protocol::VOICE_INFO_PARA_EXTRA_INFO_LIST: return OnExtraInfoList(in);
-    default: return false;
-    }
+    const stRecordRow<CVoiceInfoParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
+template <enVoiceInfoEvent nSubId, class Layout>
+bool CVoiceInfoParser::Forward(const Layout&, CRecordReader& in)
 {
-    stExportAnnouncementCmd cmd;
+    RaiseOn(APPCMD_VOICEINFO, in, nSubId);
+    return true;
+}
+
+bool CVoiceInfoParser::OnExportAnnouncement(const stExportAnnouncementCmd& cmd, CRecordReader& in)
+{
     std::string text;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/1 announcement");
-    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "26/1 text"))
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return false;
     // A sub-channel gone meanwhile is raised without its record, so that
     // the export asks for the next one rather than wait for its time-out.
@@ -176,10 +190,9 @@ bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
     return pRecord != nullptr;
 }
 
-bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)
+bool CVoiceInfoParser::OnExtraInfoSet(const stExtraInfoSetCmd& cmd, CRecordReader& in)
 {
-    stExtraInfoSetCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/5 extra information set");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     SubChannel* pRecord = pModel->FindSubChannel(static_cast<uint16_t>(cmd.dwSubChannelID));
@@ -195,14 +208,13 @@ bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)
     return true;
 }
 
-bool CVoiceInfoParser::OnExtraInfoList(CRecordReader& in)
+bool CVoiceInfoParser::OnExtraInfoList(const stExtraInfoListCmd& cmd, CRecordReader& in)
 {
-    stExtraInfoListCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/7 extra information list");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stExtraInfoEntry)))
-        return in.Reject("26/7 extra information entries");
+        return in.Reject("entries");
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         stExtraInfoEntry entry;
         in.Read(entry);

@@ -5,7 +5,11 @@
 // reads through the bounded reader, applies a record for the current
 // channel only where it changes the model, and raises its events on the
 // command bus. UI thread only.
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/RecordRows.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
 
 class CRecordReader;
 class IWYNetworkIO;
@@ -17,9 +21,12 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    void OnSubChannelMode(CRecordReader& in);
-    void OnChannelComment(CRecordReader& in);
-    void OnSubChannelComment(CRecordReader& in);
+    static const stRecordRow<CVoice2Parser> s_rows[];
+
+    void OnCreateMainChannel(const stNullUserCmd& head, CRecordReader& in);
+    void OnSubChannelMode(const stSubChannelModeCmd& cmd, CRecordReader& in);
+    void OnChannelComment(const stChannelCommentCmd& cmd, CRecordReader& in);
+    void OnSubChannelComment(const stSubChannelCommentCmd& cmd, CRecordReader& in);
 };
 
 // 26: true for the sub-commands it handles.
@@ -28,9 +35,14 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    bool OnExportAnnouncement(CRecordReader& in);
-    bool OnExtraInfoSet(CRecordReader& in);
-    bool OnExtraInfoList(CRecordReader& in);
+    static const stRecordRow<CVoiceInfoParser> s_rows[];
+
+    bool OnExportAnnouncement(const stExportAnnouncementCmd& cmd, CRecordReader& in);
+    bool OnExtraInfoSet(const stExtraInfoSetCmd& cmd, CRecordReader& in);
+    bool OnExtraInfoList(const stExtraInfoListCmd& cmd, CRecordReader& in);
+    // Records the bus reads, checked against their layout.
+    template <enVoiceInfoEvent nSubId, class Layout>
+    bool Forward(const Layout& head, CRecordReader& in);
 };
 
 // 27: the VIP list is passed on whole.

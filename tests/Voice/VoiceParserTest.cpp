@@ -1643,6 +1643,18 @@ TEST_F(VoiceParserCases, ListedRecordsOneByteShortAreRefusedByName)
          186, 190, 191, 192, 193, 195, 198, 201, 202, 203, 207, 208, 212});
 }
 
+TEST_F(VoiceParserCases, ListedRecordsOfTheSmallerCategoriesOneByteShortAreRefusedByName)
+{
+    CVoiceParserWorld world;
+    const std::string before = world.Snapshot();
+    const auto feed = [&](const std::string& record) {
+        world.Feed(record);
+        return world.Snapshot() + world.Events();
+    };
+    ExpectShortRecordsRefused(protocol::VOICE2_CMD, protocol::kVoice2Records, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords, before, feed, kChannelID);
+}
+
 TEST_F(VoiceParserCases, VoiceServerBeforeTheBaseDataIsLogged)
 {
     CVoiceParserWorld world;

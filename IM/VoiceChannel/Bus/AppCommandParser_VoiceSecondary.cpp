@@ -160,66 +160,49 @@ void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(WPARAM wParam)
         m_dice.LaunchRefused();
 }
 
+typedef CAppCommandParser_VoiceInfo VoiceInfo;
+
+const stAppEventRow<CAppCommandParser_VoiceInfo> CAppCommandParser_VoiceInfo::s_rows[] = {
+    {VOICEINFOEVT_EXTRA_INFO_SET, &CallAppEventRow<&VoiceInfo::OnExtraInfoSet>},
+    {VOICEINFOEVT_GUILD_MANAGER, &CallAppEventRow<&VoiceInfo::OnGuildMgrGrant>},
+    {VOICEINFOEVT_CHANNEL_POINTS, &CallAppEventRow<&VoiceInfo::OnChannelPoints>},
+    {VOICEINFOEVT_EXPORT_LINE, &CallAppEventRow<&VoiceInfo::OnExportLine>},
+    {VOICEINFOEVT_EXTRA_INFO_LIST, [](VoiceInfo&, WPARAM, LPARAM) { return true; }},
+};
+
 bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case VOICEINFOEVT_EXTRA_INFO_SET:
-        OnExtraInfoSet(wParam, lParam);
-        return true;
-    case VOICEINFOEVT_GUILD_MANAGER:
-        OnGuildMgrGrant(wParam);
-        return true;
-    case VOICEINFOEVT_CHANNEL_POINTS:
-        OnChannelPoints(wParam);
-        return true;
-    case VOICEINFOEVT_EXPORT_LINE:
-        OnExportLine(wParam, lParam);
-        return true;
-    case VOICEINFOEVT_EXTRA_INFO_LIST:
-        return true;
-    default:
-        return false;
-    }
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam, false);
 }
 
-void CAppCommandParser_VoiceInfo::OnExportLine(WPARAM wParam, LPARAM lParam)
+void CAppCommandParser_VoiceInfo::OnExportLine(const stExportAnnouncementCmd& answer, LPARAM lParam)
 {
-    stExportAnnouncementCmd answer;
     CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();
-    if (!pExport || !pExport->GetSafeHwnd() || !ReadAppEventRecord(wParam, answer) || answer.qwChannelID != pExport->GetChannelID())
+    if (!pExport || !pExport->GetSafeHwnd() || answer.qwChannelID != pExport->GetChannelID())
         return;
     pExport->AppendChannelLine(reinterpret_cast<const SubChannel*>(lParam));
 }
 
 // The points asked for before an upload reach the icon chooser of that
 // channel.
-void CAppCommandParser_VoiceInfo::OnChannelPoints(WPARAM wParam)
+void CAppCommandParser_VoiceInfo::OnChannelPoints(const stChannelPointsCmd& cmd, const stAppEventRecord& record)
 {
-    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    stNullUserCmd head;
-    uint64_t qwChannelID = 0;
-    CRecordReader in = AppEventRecordReader(wParam);
     CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
-    if (!pRec || !in.Read(head) || !in.Read(qwChannelID) || !pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != qwChannelID)
+    if (!pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != cmd.qwChannelID)
         return;
-    pDlg->OnUploadPoints(pRec->pData, pRec->nLen);
+    pDlg->OnUploadPoints(record.pData, record.nLen);
 }
 
-void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)
+void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(const stGuildMgrGrantCmd& cmd)
 {
-    stGuildMgrGrantCmd cmd;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe)
         return;
     ShowGuildMgrDlg(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32), pMe->m_id, cmd.byPower, cmd.dwToken);
 }
 
-void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
+void CAppCommandParser_VoiceInfo::OnExtraInfoSet(const stExtraInfoSetCmd& cmd, LPARAM lParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stExtraInfoSetCmd cmd;
-    if (!in.Read(cmd))
-        return;
     if (!cmd.bySuccess) {
         SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;

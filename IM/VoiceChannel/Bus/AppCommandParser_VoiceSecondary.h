@@ -6,6 +6,8 @@
 // window shows change nothing. UI thread only.
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
 
 #include <windows.h>
 
@@ -55,13 +57,15 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_VoiceInfo> s_rows[];
+
     // An announcement the channel export asked for.
-    void OnExportLine(WPARAM wParam, LPARAM lParam);
+    void OnExportLine(const stExportAnnouncementCmd& answer, LPARAM lParam);
     // The server's grant of the guild management page.
-    void OnGuildMgrGrant(WPARAM wParam);
-    void OnChannelPoints(WPARAM wParam);
+    void OnGuildMgrGrant(const stGuildMgrGrantCmd& cmd);
+    void OnChannelPoints(const stChannelPointsCmd& cmd, const stAppEventRecord& record);
     // The result of a manager's setting of a sub-channel's extra information.
-    void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
+    void OnExtraInfoSet(const stExtraInfoSetCmd& cmd, LPARAM lParam);
 };
 
 class CAppCommandParser_VoiceGuild : public CAppCommandParser {
