@@ -1,10 +1,14 @@
 #include "IMLib/Protocol/RecordNames.h"
 
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceGuildCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "IMLib/Protocol/VoicePowerCmd.h"
 #include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstddef>
@@ -29,6 +33,10 @@ const stCategoryList kLists[] = {
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
     List(protocol::VOICE2_CMD, protocol::kVoice2Records),
     List(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords),
+    List(protocol::VOICE_POWER_CMD, protocol::kVoicePowerRecords),
+    List(protocol::VOICE_NORMAL_CMD, protocol::kVoiceNormalRecords),
+    List(protocol::VOICE_GUILD_CMD, protocol::kVoiceGuildRecords),
+    List(protocol::GAME_VOICE_CMD, protocol::kGameVoiceRecords),
 };
 } // namespace
 

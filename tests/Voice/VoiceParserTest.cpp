@@ -1653,6 +1653,10 @@ TEST_F(VoiceParserCases, ListedRecordsOfTheSmallerCategoriesOneByteShortAreRefus
     };
     ExpectShortRecordsRefused(protocol::VOICE2_CMD, protocol::kVoice2Records, before, feed, kChannelID);
     ExpectShortRecordsRefused(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_POWER_CMD, protocol::kVoicePowerRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_NORMAL_CMD, protocol::kVoiceNormalRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_GUILD_CMD, protocol::kVoiceGuildRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::GAME_VOICE_CMD, protocol::kGameVoiceRecords, before, feed, kChannelID);
 }
 
 TEST_F(VoiceParserCases, VoiceServerBeforeTheBaseDataIsLogged)
