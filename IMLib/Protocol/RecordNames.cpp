@@ -5,6 +5,7 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAccessRecords.h"
 #include "IMLib/Protocol/VoiceGuildCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
@@ -33,6 +34,7 @@ const stCategoryList kLists[] = {
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
     List(protocol::VOICE2_CMD, protocol::kVoice2Records),
     List(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords),
+    List(protocol::VOICE_ACCESS_CMD, protocol::kVoiceAccessRecords),
     List(protocol::VOICE_POWER_CMD, protocol::kVoicePowerRecords),
     List(protocol::VOICE_NORMAL_CMD, protocol::kVoiceNormalRecords),
     List(protocol::VOICE_GUILD_CMD, protocol::kVoiceGuildRecords),

@@ -20,6 +20,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAccessRecords.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceGuildCmd.h"
@@ -1653,6 +1654,7 @@ TEST_F(VoiceParserCases, ListedRecordsOfTheSmallerCategoriesOneByteShortAreRefus
     };
     ExpectShortRecordsRefused(protocol::VOICE2_CMD, protocol::kVoice2Records, before, feed, kChannelID);
     ExpectShortRecordsRefused(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_ACCESS_CMD, protocol::kVoiceAccessRecords, before, feed, kChannelID);
     ExpectShortRecordsRefused(protocol::VOICE_POWER_CMD, protocol::kVoicePowerRecords, before, feed, kChannelID);
     ExpectShortRecordsRefused(protocol::VOICE_NORMAL_CMD, protocol::kVoiceNormalRecords, before, feed, kChannelID);
     ExpectShortRecordsRefused(protocol::VOICE_GUILD_CMD, protocol::kVoiceGuildRecords, before, feed, kChannelID);
