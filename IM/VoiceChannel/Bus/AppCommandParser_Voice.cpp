@@ -264,10 +264,12 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
          return true;
      }},
     // Lists the open dialogs read whole.
-    {VOICEEVT_BLACK_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_GUILD_CONTRIBUTION, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_LOCKED_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_EXTRA_SETTINGS, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_BLACK_LIST, 0, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::BlackListReturn>(w); }},
+    {VOICEEVT_GUILD_CONTRIBUTION, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::ContributionReturn>(w); }},
+    {VOICEEVT_LOCKED_LIST, 0, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::LockedListReturn>(w); }},
+    {VOICEEVT_EXTRA_SETTINGS, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::ExtraSettingsReturn>(w); }},
     {VOICEEVT_MANAGER_LIST, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          const stAppEventRecord* pRec = Record(w);
@@ -346,10 +348,11 @@ bool CAppCommandParser_Voice::AddListedChannel(WPARAM wParam, int nGroup, bool b
     return true;
 }
 
-bool CAppCommandParser_Voice::PassToDialog(unsigned nSubId, WPARAM wParam)
+template <void (CVoiceEventWindows::*Return)(const void*, size_t)>
+bool CAppCommandParser_Voice::PassToDialog(WPARAM wParam)
 {
     if (const stAppEventRecord* pRec = Record(wParam))
-        m_pWindows->PassRecordToDialog(nSubId, pRec->pData, pRec->nLen);
+        (m_pWindows->*Return)(pRec->pData, pRec->nLen);
     return true;
 }
 

@@ -58,7 +58,8 @@ private:
     // Rows of the channel window and the panel.
     bool OnRecvChatText(WPARAM wParam, LPARAM lParam);
     bool AddListedChannel(WPARAM wParam, int nGroup, bool bFlag);
-    bool PassToDialog(unsigned nSubId, WPARAM wParam);
+    template <void (CVoiceEventWindows::*Return)(const void*, size_t)>
+    bool PassToDialog(WPARAM wParam);
     bool OnRecvRanks(const stRankCmd& cmd);
     bool OnNotifyOthersLeaveEnd(const stMemberLeftCmd& cmd);
     bool OnRecvTaggedChannelInfo(const stTaggedChannelInfoCmd& cmd, LPARAM lParam);

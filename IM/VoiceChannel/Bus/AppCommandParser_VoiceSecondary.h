@@ -7,7 +7,10 @@
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
 #include "IMLib/AppCommand/AppEventRows.h"
+#include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 
 #include <windows.h>
 
@@ -37,12 +40,14 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_VoiceNormal> s_rows[];
+
     // A dice activity of a sub-channel started or ended.
-    void OnDiceActivity(WPARAM wParam);
-    void OnDiceRoll(WPARAM wParam);
-    void OnChannelNickName(WPARAM wParam);
+    void OnDiceActivity(const stDiceActivityNoticeCmd& notice);
+    void OnDiceRoll(const stDiceRollCmd& roll);
+    void OnChannelNickName(const stGuildCardCmd& card);
     // The answer to my launch check.
-    void OnDiceLaunchChecked(WPARAM wParam);
+    void OnDiceLaunchChecked(const stRollDiceLaunchCheckCmd& answer);
     // The queue of my sub-channel came with the time left of its turn.
     bool OnTimedMicQueue(const SubChannel* pRoom);
 
