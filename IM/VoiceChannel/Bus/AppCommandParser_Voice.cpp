@@ -492,7 +492,7 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
     for (uint16_t i = 0; i < cmd.wGroupCount; ++i) {
         stGameGroupHead head;
         if (!check.Read(head) || !check.Fits(head.wChannelCount, sizeof(uint64_t)) || !check.Skip(head.wChannelCount * sizeof(uint64_t)))
-            return check.Reject("13/139 game channel list"), true;
+            return check.Reject("entries"), true;
     }
     for (uint16_t i = 0; i < cmd.wGroupCount; ++i) {
         stGameGroupHead head;
@@ -531,7 +531,7 @@ bool CAppCommandParser_Voice::OnUpdateChannelComment(WPARAM wParam)
 {
     stChannelCommentCmd cmd;
     std::string text;
-    return !ReadComment(wParam, cmd, text, "23/19 channel announcement") ||
+    return !ReadComment(wParam, cmd, text, "text") ||
            ShowComment(cmd.qwChannelID, 0, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
@@ -539,7 +539,7 @@ bool CAppCommandParser_Voice::OnUpdateSubChannelComment(WPARAM wParam)
 {
     stSubChannelCommentCmd cmd;
     std::string text;
-    return !ReadComment(wParam, cmd, text, "23/20 sub-channel announcement") ||
+    return !ReadComment(wParam, cmd, text, "text") ||
            ShowComment(cmd.qwChannelID, cmd.wSubChannelID, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
@@ -570,7 +570,7 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
     if (!in.Read(cmd))
         return true;
     if (!in.Fits(cmd.wCount, sizeof(uint64_t)))
-        return in.Reject("13/77 channel search list"), true;
+        return in.Reject("entries"), true;
     const stAppEventRecord* pRec = Record(wParam);
     m_pWindows->FindWindow().OnChannelsFoundByName(pRec->pData, pRec->nLen);
     return true;
@@ -816,7 +816,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     CRecordReader in = AppEventRecordReader(wParam);
     stDispatchSubChannelCmd cmd;
     if (!in.Read(cmd) || !in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
-        return in.Reject("13/94 dispatch sub-channel"), true;
+        return in.Reject("sub-channel"), true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint16_t wSource = cmd.wSourceID;
     const uint16_t wTarget = cmd.wSubChannelID;
