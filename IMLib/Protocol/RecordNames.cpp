@@ -3,6 +3,7 @@
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
+#include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessRecords.h"
@@ -30,6 +31,7 @@ constexpr stCategoryList List(uint8_t byCmd, const stRecordEntry (&entries)[N])
 const stCategoryList kLists[] = {
     List(protocol::CHAT_CMD, protocol::kChatRecords),
     List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
+    List(protocol::MAINCHAR_CMD, protocol::kMainCharRecords),
     List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
     List(protocol::VOICE2_CMD, protocol::kVoice2Records),
