@@ -5,6 +5,7 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
+#include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessRecords.h"
 #include "IMLib/Protocol/VoiceGuildCmd.h"
@@ -31,6 +32,7 @@ constexpr stCategoryList List(uint8_t byCmd, const stRecordEntry (&entries)[N])
 const stCategoryList kLists[] = {
     List(protocol::CHAT_CMD, protocol::kChatRecords),
     List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
+    List(protocol::TIMER_CMD, protocol::kTimerRecords),
     List(protocol::MAINCHAR_CMD, protocol::kMainCharRecords),
     List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
