@@ -5,6 +5,7 @@
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
+#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessRecords.h"
@@ -33,6 +34,7 @@ const stCategoryList kLists[] = {
     List(protocol::CHAT_CMD, protocol::kChatRecords),
     List(protocol::GROUPUSER_CMD, protocol::kGroupUserRecords),
     List(protocol::TIMER_CMD, protocol::kTimerRecords),
+    List(protocol::TEMPFILE_CMD, protocol::kTempFileRecords),
     List(protocol::MAINCHAR_CMD, protocol::kMainCharRecords),
     List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
