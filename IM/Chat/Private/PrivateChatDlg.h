@@ -52,6 +52,10 @@ public:
     static constexpr uint64_t kMaxPictureBytes = kChatMaxPictureBytes;
     static constexpr int kMaxFileTransfers = 5;
     static constexpr size_t kCacheBatch = 10;
+    // The shared faces of the system lines, by the names other windows use.
+    static constexpr int kFaceFailed = ::kFaceFailed;
+    static constexpr int kFaceShake = ::kFaceShake;
+    static constexpr int kFaceNotice = ::kFaceNotice;
     static constexpr int kWidth = 526;
     static constexpr int kHeight = 498;
 
