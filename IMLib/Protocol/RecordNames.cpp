@@ -4,6 +4,7 @@
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/GroupUserCmd.h"
 #include "IMLib/Protocol/MainCharCmd.h"
+#include "IMLib/Protocol/P2PCmd.h"
 #include "IMLib/Protocol/RelationRecords.h"
 #include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/Protocol/TimerCmd.h"
@@ -36,6 +37,7 @@ const stCategoryList kLists[] = {
     List(protocol::TIMER_CMD, protocol::kTimerRecords),
     List(protocol::TEMPFILE_CMD, protocol::kTempFileRecords),
     List(protocol::MAINCHAR_CMD, protocol::kMainCharRecords),
+    List(protocol::P2P_CMD, protocol::kP2PRecords),
     List(protocol::RELATION_CMD, protocol::kRelationRecords),
     List(protocol::VOICE_CMD, protocol::kVoiceRecords),
     List(protocol::VOICE2_CMD, protocol::kVoice2Records),
