@@ -8,12 +8,12 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMLib/Protocol/ChannelIconCmd.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
-const uint8_t kManagerPower = 2;
 const uint32_t kDemoPoints = 3000;
 const size_t kMaxIcons = 5;
 const uint8_t kRefused = 1, kFull = 3, kFailed = 6;
@@ -39,7 +39,7 @@ std::string IconAnswer(uint8_t para, uint64_t qwChannelID, uint8_t byResult, con
 bool CDemoServer::MayChangeIcons(uint32_t dwUser, uint64_t qwChannelID) const
 {
     const stDemoChannel* pChannel = FindChannel(qwChannelID);
-    return pChannel && PowerIn(*pChannel, dwUser) <= kManagerPower;
+    return pChannel && PowerIn(*pChannel, dwUser) <= POWER_GENERAL_MANAGER;
 }
 
 bool CDemoServer::OnChannelIcons(uint32_t dwUser, const std::string& record)

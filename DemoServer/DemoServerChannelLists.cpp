@@ -5,13 +5,13 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/VoiceListCmd.h"
 #include "IMLib/Protocol/VoicePanelCmd.h"
 
 #include <cstring>
 
 namespace {
-const uint8_t kManagerPower = 2;
 const uint8_t kMemberPower = 6, kGuestPower = 7;
 const uint32_t kBlackListed = 10004;
 // The start of 2026 and its end, in server seconds.
@@ -169,7 +169,7 @@ bool CDemoServer::OnChannelLists(uint32_t dwUser, const std::string& record)
     } else if (para == protocol::VOICE_PARA_UNBLOCK_MEMBERS || para == protocol::VOICE_PARA_UNFREEZE_LOCKED) {
         UnblockMembersCmd ask(para, 0);
         const uint8_t byPower = PowerIn(channel, dwUser);
-        if (!ReadAs(record, ask) || byPower > kManagerPower)
+        if (!ReadAs(record, ask) || byPower > POWER_GENERAL_MANAGER)
             return Log(Name(dwUser) + " may not take users off the lists of voice channel " + std::to_string(channel.qwID)), true;
         const bool bUnblock = para == protocol::VOICE_PARA_UNBLOCK_MEMBERS;
         std::set<uint32_t>& takenOff = (bUnblock ? m_unblocked : m_unfrozen)[channel.qwID];

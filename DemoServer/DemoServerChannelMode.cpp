@@ -2,10 +2,10 @@
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 
 namespace {
-const uint8_t kOwnerPower = 1, kManagerPower = 2;
 const uint8_t kFailed = 0, kChanged = 1, kNoRight = 3;
 const uint8_t kFreeMode = 1, kQueueMode = 3;
 } // namespace
@@ -28,7 +28,7 @@ bool CDemoServer::OnChannelMode(uint32_t dwUser, const std::string& record)
     const bool bSeated = pChannel && seat != m_seats.end() && seat->second.qwChannelID == ask.qwChannelID &&
                          seat->second.wSubChannelID == ask.wSubChannelID;
     const uint8_t byPower = pChannel ? PowerIn(*pChannel, dwUser) : 0;
-    if (!bSeated || (byPower != kOwnerPower && byPower != kManagerPower)) {
+    if (!bSeated || !protocol::IsGeneralManager(byPower)) {
         Log(Name(dwUser) + " may not change the mode of room " + std::to_string(ask.wSubChannelID));
         answer.byResult = kNoRight;
         return Deliver(dwUser, Bytes(answer), dwUser), true;

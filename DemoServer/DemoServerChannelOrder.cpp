@@ -3,6 +3,7 @@
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 
@@ -10,7 +11,6 @@
 #include <cstring>
 
 namespace {
-const uint8_t kOwnerPower = 1, kManagerPower = 2;
 const uint8_t kRefused = 0, kSaved = 1;
 } // namespace
 
@@ -36,7 +36,7 @@ bool CDemoServer::OnChannelOrder(uint32_t dwUser, const std::string& record)
     const uint8_t byPower = pChannel ? PowerIn(*pChannel, dwUser) : 0;
     std::string answer = record;
     answer.replace(2, 4, std::string(4, '\0'));
-    if (!IsSeatedIn(dwUser, ask.qwChannelID) || (byPower != kOwnerPower && byPower != kManagerPower)) {
+    if (!IsSeatedIn(dwUser, ask.qwChannelID) || !protocol::IsGeneralManager(byPower)) {
         Log(Name(dwUser) + " may not order the sub-channels of voice channel " + std::to_string(ask.qwChannelID));
         answer = answer.substr(0, sizeof(stOrderSavedCmd));
         answer[sizeof(stOrderSavedCmd) - 1] = static_cast<char>(kRefused);

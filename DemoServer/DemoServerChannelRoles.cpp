@@ -3,11 +3,12 @@
 #include "DemoServer/DemoRecords.h"
 #include "DemoServer/DemoServer.h"
 
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/VoiceDisciplineCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 
 namespace {
-const uint8_t kOwnerPower = 1, kManagerPower = 2, kMemberPower = 6, kVisitorPower = 8;
+const uint8_t kMemberPower = 6, kVisitorPower = 8;
 // The weakest power that still manages a room.
 const uint8_t kRoomManagerPower = 4;
 const uint8_t kRefused = 0;
@@ -55,7 +56,7 @@ bool CDemoServer::MayActOn(const stDemoChannel& channel, uint32_t dwActor, uint3
 {
     const auto seat = m_seats.find(dwActor);
     const uint8_t byActor = PowerIn(channel, dwActor);
-    return seat != m_seats.end() && seat->second.qwChannelID == channel.qwID && (byActor == kOwnerPower || byActor == kManagerPower) &&
+    return seat != m_seats.end() && seat->second.qwChannelID == channel.qwID && protocol::IsGeneralManager(byActor) &&
            dwTarget != dwActor && IsPresent(channel, dwTarget) && PowerIn(channel, dwTarget) > byActor;
 }
 
@@ -167,7 +168,7 @@ const stDemoChannel* CDemoServer::ManagedBy(uint32_t dwUser, uint64_t qwChannelI
     if (!pChannel || !IsSeatedIn(dwUser, qwChannelID))
         return nullptr;
     const uint8_t byPower = PowerIn(*pChannel, dwUser);
-    return byPower <= (bGeneral ? kManagerPower : kRoomManagerPower) ? pChannel : nullptr;
+    return byPower <= (bGeneral ? POWER_GENERAL_MANAGER : kRoomManagerPower) ? pChannel : nullptr;
 }
 
 bool CDemoServer::ManagesRoom(uint32_t dwUser, uint64_t qwChannelID, uint32_t dwRoom) const

@@ -8,13 +8,13 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
 
 #include <cstring>
 
 namespace {
-const uint8_t kManagerPower = 2;
 } // namespace
 
 const std::string& CDemoServer::ChannelName(const stDemoChannel& channel) const
@@ -77,7 +77,7 @@ bool CDemoServer::OnChannelSettings(uint32_t dwUser, const std::string& record)
         return false;
     const auto seat = m_seats.find(dwUser);
     const stDemoChannel* pChannel = FindChannel(base.qwChannelID);
-    if (seat == m_seats.end() || seat->second.qwChannelID != base.qwChannelID || !pChannel || PowerIn(*pChannel, dwUser) > kManagerPower)
+    if (seat == m_seats.end() || seat->second.qwChannelID != base.qwChannelID || !pChannel || PowerIn(*pChannel, dwUser) > POWER_GENERAL_MANAGER)
         return Log(Name(dwUser) + " may not change the settings of voice channel " + std::to_string(base.qwChannelID)), true;
     const std::string name(base.settings.szName, strnlen(base.settings.szName, sizeof(base.settings.szName)));
     if (name.empty())

@@ -9,6 +9,7 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceMemberCmd.h"
@@ -17,7 +18,6 @@
 #include <cstring>
 
 namespace {
-const uint8_t kManagerPower = 2;
 const uint8_t kNoRight = 3;
 const uint8_t kHallLevel = 1, kLastLevel = 3;
 const uint16_t kMaxCommentBytes = 1055;
@@ -90,7 +90,7 @@ void CDemoServer::CreateSubChannel(uint32_t dwUser, const std::string& record)
     result.byResult = kNoRight;
     const uint8_t byParentLevel = pChannel ? SubChannelLevel(*pChannel, create.wParentID) : 0;
     const std::string name = FieldText(create.szName, sizeof(create.szName));
-    if (!pChannel || !IsSeatedIn(dwUser, pChannel->qwID) || PowerIn(*pChannel, dwUser) > kManagerPower || name.empty() ||
+    if (!pChannel || !IsSeatedIn(dwUser, pChannel->qwID) || PowerIn(*pChannel, dwUser) > POWER_GENERAL_MANAGER || name.empty() ||
         byParentLevel == 0 || byParentLevel >= kLastLevel || create.byLevel != byParentLevel + 1 || create.wLen > kMaxCommentBytes ||
         record.size() < sizeof(create) + create.wLen) {
         Log(Name(dwUser) + " may not create a sub-channel in voice channel " + std::to_string(create.qwChannelID));
@@ -153,7 +153,7 @@ void CDemoServer::SetSubChannelBase(uint32_t dwUser, const SubChannelBaseSetCmd&
 {
     const stDemoChannel* pChannel = FindChannel(base.qwChannelID);
     const std::string name = FieldText(base.szName, sizeof(base.szName));
-    if (!pChannel || !IsSeatedIn(dwUser, base.qwChannelID) || PowerIn(*pChannel, dwUser) > kManagerPower || name.empty() ||
+    if (!pChannel || !IsSeatedIn(dwUser, base.qwChannelID) || PowerIn(*pChannel, dwUser) > POWER_GENERAL_MANAGER || name.empty() ||
         SubChannelLevel(*pChannel, base.wSubChannelID) <= kHallLevel)
         return Log(Name(dwUser) + " may not change the settings of sub-channel " + std::to_string(base.wSubChannelID));
     m_runSubNames[{pChannel->qwID, base.wSubChannelID}] = name;

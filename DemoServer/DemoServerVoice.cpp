@@ -4,6 +4,7 @@
 #include "DemoServer/DemoServer.h"
 
 #include "IMBaseLib/FixedText.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
@@ -17,7 +18,7 @@ namespace {
 const uint8_t kNotEntered = 0;
 // 13/37's answers to an entry into a room with a password.
 const uint8_t kWrongRoomPassword = 4, kRoomPasswordNeeded = 7;
-const uint8_t kOwnerPower = 1, kManagerPower = 2, kHallManagerPower = 5;
+const uint8_t kHallManagerPower = 5;
 const uint16_t kMaxCommentBytes = 1055;
 // Every demo channel was made at the start of 2026 (server seconds).
 const uint32_t kChannelCreated = 1767225600;
@@ -26,7 +27,7 @@ const uint32_t kLoopback = 0x7F000001;
 // Owners and managers may sit in a channel unseen.
 bool MayHide(uint8_t byPower)
 {
-    return byPower == kOwnerPower || byPower == kManagerPower;
+    return protocol::IsGeneralManager(byPower);
 }
 
 std::string ListHead(uint8_t para, uint64_t qwChannelID, size_t nCount)

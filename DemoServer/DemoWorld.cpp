@@ -2,6 +2,7 @@
 
 #include "IMBaseLib/CharBase.h"
 #include "WySystem/StringConv.h"
+#include "IMLib/Protocol/ChannelRoles.h"
 
 #include <windows.h>
 
@@ -68,13 +69,13 @@ bool ReadIds(const std::vector<std::string>& fields, size_t nFirst, std::vector<
     return true;
 }
 
-const uint8_t kOwnerPower = 1, kManagerPower = 2, kMemberPower = 6;
+const uint8_t kOwnerPower = 1, kMemberPower = 6;
 
 bool ReadRole(const std::string& text, uint8_t& byPower)
 {
     if (text != "manager" && text != "member")
         return false;
-    byPower = text == "manager" ? kManagerPower : kMemberPower;
+    byPower = text == "manager" ? POWER_GENERAL_MANAGER : kMemberPower;
     return true;
 }
 

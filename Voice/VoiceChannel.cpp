@@ -9,11 +9,6 @@
 namespace {
 const uint8_t kEmptyMemberLevel = 5;
 
-bool IsRole(uint8_t byPower)
-{
-    return byPower >= POWER_OWNER && byPower <= POWER_HALL_MANAGER;
-}
-
 bool IsStaff(uint8_t byStaffKind)
 {
     return byStaffKind >= STAFF_SUPER_ADMIN && byStaffKind <= STAFF_OFFICIAL_ADMIN;
@@ -158,7 +153,7 @@ void SubChannel::AddMember(ChannelMember& member)
     std::map<uint32_t, uint8_t>::const_iterator entry = powers.find(member.dwUserID);
     if (entry != powers.end())
         member.byPower = entry->second;
-    else if (IsRole(member.byPower))
+    else if (protocol::IsManager(member.byPower))
         member.byPower = POWER_MEMBER; // a role held in another room gives none here
     // The caller's record may be the copy another room holds: it is taken
     // before that copy goes.
@@ -204,7 +199,7 @@ bool SubChannel::RemoveMember(uint32_t dwUserID)
 
 void SubChannel::SetPower(uint32_t dwUserID, uint8_t byPower)
 {
-    if (IsRole(byPower)) {
+    if (protocol::IsManager(byPower)) {
         powers[dwUserID] = byPower;
         SetManagerRecord(*this, dwUserID, byPower);
         if (byPower == POWER_HALL_MANAGER)
@@ -441,7 +436,7 @@ bool CVoiceChannel::MayTalk(const ChannelMember* pMember, bool bHoldMic) const
     const enSpeakGate eGate = CheckSpeakGate(pMember, &pRecord);
     if (eGate != GATE_BY_MODE)
         return eGate == GATE_BROADCAST;
-    const bool bManager = IsRole(pMember->byPower) || pMember->byStaffKind == STAFF_SUPER_ADMIN;
+    const bool bManager = protocol::IsManager(pMember->byPower) || pMember->byStaffKind == STAFF_SUPER_ADMIN;
     const bool bHeadsQueue = GetMicQueueHead(*pRecord) == pMember->dwUserID;
     switch (pRecord->byMicMode) {
     case SubChannel::MIC_MANAGERS:
@@ -508,12 +503,12 @@ bool CVoiceChannel::IsHallManager(uint32_t dwUserID) const
 bool CVoiceChannel::IsManagerInOwnSubChannel(uint32_t dwUserID) const
 {
     const ChannelMember* pMember = FindMember(dwUserID);
-    return pMember && IsRole(EntryOf(FindRecordOf(*pMember), dwUserID));
+    return pMember && protocol::IsManager(EntryOf(FindRecordOf(*pMember), dwUserID));
 }
 
 bool CVoiceChannel::IsSubChannelManager(uint16_t wID, uint32_t dwUserID) const
 {
-    return IsRole(EntryOf(FindSubChannel(wID), dwUserID));
+    return protocol::IsManager(EntryOf(FindSubChannel(wID), dwUserID));
 }
 
 bool CVoiceChannel::CanManageMember(const ChannelMember* pTarget, const ChannelMember* pActor) const

@@ -10,6 +10,7 @@
 // into that storage reach every member and every sub-channel by id; every
 // operation below keeps them in step, and a pointer a lookup returns stays
 // valid only until the next change of the model.
+#include "IMLib/Protocol/ChannelRoles.h"
 #include "IMLib/Protocol/ChannelSettingsCmd.h"
 #include "WySystem/Singleton.h"
 
@@ -19,18 +20,6 @@
 #include <vector>
 
 class CVoiceChannel;
-
-// Roles, as the wire, the members and the power maps carry them.
-enum {
-    POWER_OWNER = 1,
-    POWER_GENERAL_MANAGER = 2,
-    POWER_SUB_MANAGER = 3,
-    POWER_INHERITED_SUB_MANAGER = 4,
-    POWER_HALL_MANAGER = 5,
-    POWER_MEMBER = 6,
-    POWER_GUEST = 7,
-    POWER_VISITOR = 8,
-};
 
 // Staff kinds, independent of the role.
 enum {

@@ -9,6 +9,7 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
 #include "IMLib/Config/UserParameter.h"
+#include "IMLib/Protocol/NoticeFaces.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 
 #include <algorithm>
@@ -32,7 +33,6 @@ END_MESSAGE_MAP()
 namespace {
 const int kFillStretch = 3;
 // The notice face of a message that failed.
-const int kFaceFailed = 2052;
 const UINT kFrameParts[CFreeUIDialog::PartCount] = {284, 285, 286, 281, 282, 283, 278, 279, 280};
 const UINT kCaptionBase = 1009;
 const int kCaptionCount = 9;

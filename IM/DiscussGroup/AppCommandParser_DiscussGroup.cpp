@@ -70,45 +70,61 @@ void PutIntoLatest(uint32_t dwGroupID)
 }
 } // namespace
 
+typedef CAppCommandParser_DiscussGroup Self;
+
+const stAppEventRow<CAppCommandParser_DiscussGroup> CAppCommandParser_DiscussGroup::s_rows[] = {
+    {DISCUSSEVT_ADD_GROUP,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnAddDiscussGroup(static_cast<uint32_t>(w), reinterpret_cast<const char*>(l));
+         return true;
+     }},
+    {DISCUSSEVT_OPEN_CHAT,
+     [](Self&, WPARAM w, LPARAM) {
+         if (CChatManager* pChats = CChatManager::GetSingleton())
+             pChats->OpenMutliChatDlg(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {DISCUSSEVT_UPDATE_GROUP,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnUpdateDiscussGroup(static_cast<uint32_t>(w), reinterpret_cast<const char*>(l));
+         return true;
+     }},
+    {DISCUSSEVT_MESSAGE_NEW,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnDiscussGroupMessageNew(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {DISCUSSEVT_DEL_USER,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnDelUser(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {DISCUSSEVT_ADD_USER,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnAddUser(static_cast<uint32_t>(w), reinterpret_cast<const std::vector<uint32_t>*>(l));
+         return true;
+     }},
+    {DISCUSSEVT_UPDATE_USER_INFO,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnUpdateUserInfo(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {DISCUSSEVT_UPDATE_PUBLIC_INFO,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnUpdatePublicInfo(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {DISCUSSEVT_DISSOLVED,
+     [](Self&, WPARAM w, LPARAM) {
+         CDisGrpCmdHelper::DoQuitDiscussGroup(static_cast<uint32_t>(w), true);
+         return true;
+     }},
+    {DISCUSSEVT_CREATE_LIMIT, &CallAppEventRow<&Self::OnCreateLimit>},
+};
+
 bool CAppCommandParser_DiscussGroup::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    const uint32_t dwFirst = static_cast<uint32_t>(wParam);
-    switch (nSubId) {
-    case DISCUSSEVT_ADD_GROUP:
-        OnAddDiscussGroup(dwFirst, reinterpret_cast<const char*>(lParam));
-        break;
-    case DISCUSSEVT_OPEN_CHAT:
-        if (CChatManager* pChats = CChatManager::GetSingleton())
-            pChats->OpenMutliChatDlg(dwFirst);
-        break;
-    case DISCUSSEVT_UPDATE_GROUP:
-        OnUpdateDiscussGroup(dwFirst, reinterpret_cast<const char*>(lParam));
-        break;
-    case DISCUSSEVT_MESSAGE_NEW:
-        OnDiscussGroupMessageNew(dwFirst, static_cast<uint32_t>(lParam));
-        break;
-    case DISCUSSEVT_DEL_USER:
-        OnDelUser(dwFirst, static_cast<uint32_t>(lParam));
-        break;
-    case DISCUSSEVT_ADD_USER:
-        OnAddUser(dwFirst, reinterpret_cast<const std::vector<uint32_t>*>(lParam));
-        break;
-    case DISCUSSEVT_UPDATE_USER_INFO:
-        OnUpdateUserInfo(dwFirst);
-        break;
-    case DISCUSSEVT_UPDATE_PUBLIC_INFO:
-        OnUpdatePublicInfo(dwFirst);
-        break;
-    case DISCUSSEVT_DISSOLVED:
-        CDisGrpCmdHelper::DoQuitDiscussGroup(dwFirst, true);
-        break;
-    case DISCUSSEVT_CREATE_LIMIT:
-        OnCreateLimit();
-        break;
-    default:
-        break;
-    }
-    return true;
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
 }
 
 void CAppCommandParser_DiscussGroup::OnAddDiscussGroup(uint32_t dwGroupID, const char* pszNameField)

@@ -1,12 +1,13 @@
 #pragma once
 // Category 7 of the command bus: discussion groups. Brings the groups tree,
 // the latest contacts, the group's chat window, the tray and the notice
-// queue up to date after the client library changed the model; where a new
-// message goes follows the group's receive mode and the own setting
-// "自动弹出消息" (mode 5 always pops the window up). Names handed over are
+// queue up to date; where a new message goes follows the group's receive
+// mode and the own setting "自动弹出消息" (mode 5 always pops the window
+// up). Names handed over are
 // read within their 33-byte field, member lists within their vector. Every
 // sub-id, known or not, answers true. UI thread only; keeps no state.
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 
 #include <cstdint>
 #include <vector>
@@ -19,6 +20,8 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_DiscussGroup> s_rows[];
+
     void OnAddDiscussGroup(uint32_t dwGroupID, const char* pszNameField);
     void OnUpdateDiscussGroup(uint32_t dwGroupID, const char* pszNameField);
     void OnDiscussGroupMessageNew(uint32_t dwGroupID, uint32_t dwNumber);

@@ -19,22 +19,6 @@
 #include <cstring>
 
 namespace {
-// The fixed part of a record, or false (logged once) when it is shorter.
-template <class T>
-bool ReadHead(const void* pRecord, size_t nLen, T& out, const char* pszWhat)
-{
-    if (!pRecord) {
-        Release_WriteLogF("relation event %s without its record\n", pszWhat);
-        return false;
-    }
-    CRecordReader in(pRecord, nLen);
-    if (!in.Read(out)) {
-        in.Reject(pszWhat);
-        return false;
-    }
-    return true;
-}
-
 template <size_t N>
 std::string Field(const char (&sz)[N])
 {
@@ -108,85 +92,82 @@ void CRelationWindows::PlayFriendOnlineSound()
         pSound->PlayFriendOnlineSound();
 }
 
+typedef CAppCommandParser_Relation Self;
+
+const stAppEventRow<CAppCommandParser_Relation> CAppCommandParser_Relation::s_rows[] = {
+    {RELATIONEVT_ADDED_TO_GROUP, &CallAppEventRow<&Self::OnAddedToGroup>},
+    {RELATIONEVT_ADD_SUCCESS, &CallAppEventRow<&Self::OnAddUserSuccess>},
+    {RELATIONEVT_ADD_REPLY, &CallAppEventRow<&Self::OnAddUserReply>},
+    {RELATIONEVT_COUNT_LIMIT,
+     [](Self& p, WPARAM, LPARAM) {
+         p.m_pWindows->ShowFriendCountLimit();
+         return true;
+     }},
+    {RELATIONEVT_SEE_INFO,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnSeeInfo(reinterpret_cast<CIMUser*>(w), false);
+         return true;
+     }},
+    {RELATIONEVT_SEE_INFO_NO_ADD,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnSeeInfo(reinterpret_cast<CIMUser*>(w), true);
+         return true;
+     }},
+    {RELATIONEVT_STRANGER_INFO, &CallAppEventRow<&Self::OnStrangerInfo>},
+    {RELATIONEVT_FRIEND_ONLINE,
+     [](Self& p, WPARAM, LPARAM) {
+         p.m_pWindows->PlayFriendOnlineSound();
+         return true;
+     }},
+    {RELATIONEVT_REMARK,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnReturnRemarkInfo(reinterpret_cast<CIMUser*>(w));
+         return true;
+     }},
+    {RELATIONEVT_USER_REMOVED, &CallAppEventRow<&Self::OnUserRemoved>},
+    {RELATIONEVT_FRIEND_CHANNEL, &CallAppEventRow<&Self::OnFriendChannel>},
+    {RELATIONEVT_MEMBER_LEVEL, &CallAppEventRow<&Self::OnMemberLevel>},
+    {RELATIONEVT_MEMBER_TIPS, &CallAppEventRow<&Self::OnMemberTipsInfo>},
+    {RELATIONEVT_GROUP_ORDER, &CallAppEventRow<&Self::OnGroupOrderChanged>},
+    {RELATIONEVT_GUILD_INFO, &CallAppEventRow<&Self::OnGuildInfo>},
+    {RELATIONEVT_USER_LIST, &CallAppEventRow<&Self::OnUserListUpdated>},
+};
+
 bool CAppCommandParser_Relation::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    const void* pRecord = reinterpret_cast<const void*>(wParam);
-    const size_t nLen = lParam > 0 ? static_cast<size_t>(lParam) : 0;
-    CRichFriendTree* pTree = GetFriendTree();
-    switch (nSubId) {
-    case RELATIONEVT_ADDED_TO_GROUP:
-        if (pTree)
-            pTree->AddNewUser(static_cast<uint16_t>(lParam), static_cast<uint32_t>(wParam));
-        break;
-    case RELATIONEVT_ADD_SUCCESS:
-        OnAddUserSuccess(pRecord, nLen);
-        break;
-    case RELATIONEVT_ADD_REPLY:
-        OnAddUserReply(pRecord, nLen);
-        break;
-    case RELATIONEVT_COUNT_LIMIT:
-        m_pWindows->ShowFriendCountLimit();
-        break;
-    case RELATIONEVT_SEE_INFO:
-    case RELATIONEVT_SEE_INFO_NO_ADD:
-        OnSeeInfo(reinterpret_cast<CIMUser*>(wParam), nSubId == RELATIONEVT_SEE_INFO_NO_ADD);
-        break;
-    case RELATIONEVT_STRANGER_INFO: {
-        CRelationManager* pRelation = CRelationManager::GetSingleton();
-        if (!pRelation || !pRelation->GetFriend(static_cast<uint32_t>(wParam)))
-            m_pWindows->RefreshStrangerChats(static_cast<uint32_t>(wParam));
-        break;
-    }
-    case RELATIONEVT_FRIEND_ONLINE:
-        m_pWindows->PlayFriendOnlineSound();
-        break;
-    case RELATIONEVT_REMARK:
-        OnReturnRemarkInfo(reinterpret_cast<CIMUser*>(wParam));
-        break;
-    case RELATIONEVT_USER_REMOVED:
-        if (pTree)
-            pTree->DeleteUser(static_cast<uint32_t>(wParam));
-        m_pWindows->CloseVisibleChat(static_cast<uint32_t>(wParam));
-        break;
-    case RELATIONEVT_FRIEND_CHANNEL:
-        OnFriendChannel(pRecord, nLen);
-        break;
-    case RELATIONEVT_MEMBER_LEVEL:
-        OnMemberLevel(pRecord, nLen);
-        break;
-    case RELATIONEVT_MEMBER_TIPS:
-        OnMemberTipsInfo(pRecord, nLen);
-        break;
-    case RELATIONEVT_GROUP_ORDER:
-        OnGroupOrderChanged(pRecord, nLen);
-        break;
-    case RELATIONEVT_GUILD_INFO:
-        OnGuildInfo(pRecord, nLen);
-        break;
-    case RELATIONEVT_USER_LIST:
-        OnUserListUpdated(pRecord, nLen);
-        break;
-    default:
-        break;
-    }
-    return true;
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
 }
 
-void CAppCommandParser_Relation::OnAddUserReply(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnAddedToGroup(WPARAM wParam, LPARAM lParam)
 {
-    stAddReplyRelationUserCmd cmd;
-    if (!ReadHead(pRecord, nLen, cmd, "5/11 add reply"))
-        return;
+    if (CRichFriendTree* pTree = GetFriendTree())
+        pTree->AddNewUser(static_cast<uint16_t>(lParam), static_cast<uint32_t>(wParam));
+}
+
+void CAppCommandParser_Relation::OnStrangerInfo(WPARAM wParam)
+{
+    CRelationManager* pRelation = CRelationManager::GetSingleton();
+    if (!pRelation || !pRelation->GetFriend(static_cast<uint32_t>(wParam)))
+        m_pWindows->RefreshStrangerChats(static_cast<uint32_t>(wParam));
+}
+
+void CAppCommandParser_Relation::OnUserRemoved(WPARAM wParam)
+{
+    if (CRichFriendTree* pTree = GetFriendTree())
+        pTree->DeleteUser(static_cast<uint32_t>(wParam));
+    m_pWindows->CloseVisibleChat(static_cast<uint32_t>(wParam));
+}
+
+void CAppCommandParser_Relation::OnAddUserReply(const stAddReplyRelationUserCmd& cmd)
+{
     if (cmd.byResult < 1 || cmd.byResult > 3)
         return;
     m_pWindows->PopAddUserDlg(cmd.byResult, cmd.dwUserID, Field(cmd.szName), cmd.dwHeadNumber, cmd.dwGroupID);
 }
 
-void CAppCommandParser_Relation::OnAddUserSuccess(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnAddUserSuccess(const stAddSucceededRelationUserCmd& cmd)
 {
-    stAddSucceededRelationUserCmd cmd;
-    if (ReadHead(pRecord, nLen, cmd, "5/14 added"))
-        m_pWindows->ShowAddUserSuccess(cmd.dwUserID, cmd.dwHeadNumber, Field(cmd.szName));
+    m_pWindows->ShowAddUserSuccess(cmd.dwUserID, cmd.dwHeadNumber, Field(cmd.szName));
 }
 
 void CAppCommandParser_Relation::OnSeeInfo(CIMUser* pUser, bool bNoAddButton)
@@ -207,12 +188,9 @@ void CAppCommandParser_Relation::OnReturnRemarkInfo(CIMUser* pUser)
         pTree->UpdateUserName(pUser->m_id);
 }
 
-void CAppCommandParser_Relation::OnFriendChannel(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnFriendChannel(const stFriendChannelRelationUserCmd& cmd, const stAppEventRecord& record)
 {
-    stFriendChannelRelationUserCmd cmd;
-    if (!ReadHead(pRecord, nLen, cmd, "5/46 friend channel"))
-        return;
-    CRecordReader in(pRecord, nLen);
+    CRecordReader in(record.pData, record.nLen);
     in.Skip(sizeof(cmd));
     std::string name;
     in.ReadText(name, in.Remaining(), 40);
@@ -252,49 +230,36 @@ void CRelationWindows::SetMemberTips(uint32_t dwUserID, uint16_t wLevel, uint8_t
     CUserInforTipsDlg::OnMemberTipsReply(dwUserID, pRecord, nLen);
 }
 
-void CAppCommandParser_Relation::OnMemberLevel(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnMemberLevel(const stMemberLevelRelationUserCmd& cmd)
 {
-    stMemberLevelRelationUserCmd cmd;
-    if (ReadHead(pRecord, nLen, cmd, "5/43 member level"))
-        m_pWindows->SetMemberLevel(cmd.dwUserID, cmd.wLevel);
+    m_pWindows->SetMemberLevel(cmd.dwUserID, cmd.wLevel);
 }
 
-void CAppCommandParser_Relation::OnMemberTipsInfo(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnMemberTipsInfo(const stMemberTipsRelationUserCmd& cmd, const stAppEventRecord& record)
 {
-    stMemberTipsRelationUserCmd cmd;
-    if (ReadHead(pRecord, nLen, cmd, "5/45 member tips"))
-        m_pWindows->SetMemberTips(cmd.dwUserID, cmd.wLevel, cmd.byExtraIcon, pRecord, nLen);
+    m_pWindows->SetMemberTips(cmd.dwUserID, cmd.wLevel, cmd.byExtraIcon, record.pData, record.nLen);
 }
 
-void CAppCommandParser_Relation::OnGroupOrderChanged(const void* pRecord, size_t nLen)
+// The parser changed the groups' order already.
+void CAppCommandParser_Relation::OnGroupOrderChanged(const stGroupOrderChangedRelationUserCmd&)
 {
-    stGroupOrderChangedRelationUserCmd cmd;
-    if (!ReadHead(pRecord, nLen, cmd, "5/47 group order"))
-        return;
-    if (CRelationManager* pRelation = CRelationManager::GetSingleton())
-        pRelation->ChangeFriendGroupOrder(cmd.wGroupID, cmd.byOldOrder, cmd.byNewOrder);
     if (CRichFriendTree* pTree = GetFriendTree())
         pTree->SortTree();
 }
 
-void CAppCommandParser_Relation::OnGuildInfo(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnGuildInfo(const stGuildInfoRelationUserCmd& cmd)
 {
-    stGuildInfoRelationUserCmd cmd;
-    if (ReadHead(pRecord, nLen, cmd, "5/49 guild"))
-        m_pWindows->SetGuildPage(cmd.dwUserID, cmd.byShow == 1);
+    m_pWindows->SetGuildPage(cmd.dwUserID, cmd.byShow == 1);
 }
 
 // The count is clamped to the entries the record holds.
-void CAppCommandParser_Relation::OnUserListUpdated(const void* pRecord, size_t nLen)
+void CAppCommandParser_Relation::OnUserListUpdated(const stUserBaseInfoListRelationUserCmd& head, const stAppEventRecord& record)
 {
-    stUserBaseInfoListRelationUserCmd head;
-    if (!ReadHead(pRecord, nLen, head, "5/28 user list"))
-        return;
-    const size_t nFit = (nLen - sizeof(head)) / sizeof(stUserBaseInfo);
+    const size_t nFit = (record.nLen - sizeof(head)) / sizeof(stUserBaseInfo);
     const size_t nCount = std::min<size_t>(head.wCount, nFit);
     if (nCount == 0)
         return;
-    CRecordReader in(pRecord, nLen);
+    CRecordReader in(record.pData, record.nLen);
     in.Skip(sizeof(head));
     std::vector<uint32_t> ids;
     for (size_t i = 0; i < nCount; ++i) {

@@ -1,12 +1,14 @@
 #pragma once
-// Category 3 of the command bus: the relation events. The network core
-// has already changed the model; the handlers bring the contact windows in
-// line: the friend tree directly, every other window through
-// CRelationWindows. Events that carry a record carry its length in LPARAM;
-// a record shorter than what a handler reads is dropped. No state.
+// Category 3 of the command bus: the relation events. The handlers bring
+// the contact windows in line: the friend tree directly, every other window
+// through CRelationWindows. Events that carry a record get it with its
+// length (stAppEventRecord); a record shorter than its layout is dropped.
+// No state.
 #include "IM/Main/UserInforTipsDlg.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Relation.h"
+#include "IMLib/Protocol/RelationRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -62,16 +64,21 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnAddUserReply(const void* pRecord, size_t nLen);
-    void OnAddUserSuccess(const void* pRecord, size_t nLen);
+    static const stAppEventRow<CAppCommandParser_Relation> s_rows[];
+
+    void OnAddedToGroup(WPARAM wParam, LPARAM lParam);
+    void OnAddUserReply(const stAddReplyRelationUserCmd& cmd);
+    void OnAddUserSuccess(const stAddSucceededRelationUserCmd& cmd);
     void OnSeeInfo(CIMUser* pUser, bool bNoAddButton);
+    void OnStrangerInfo(WPARAM wParam);
     void OnReturnRemarkInfo(CIMUser* pUser);
-    void OnFriendChannel(const void* pRecord, size_t nLen);
-    void OnMemberLevel(const void* pRecord, size_t nLen);
-    void OnMemberTipsInfo(const void* pRecord, size_t nLen);
-    void OnGroupOrderChanged(const void* pRecord, size_t nLen);
-    void OnGuildInfo(const void* pRecord, size_t nLen);
-    void OnUserListUpdated(const void* pRecord, size_t nLen);
+    void OnUserRemoved(WPARAM wParam);
+    void OnFriendChannel(const stFriendChannelRelationUserCmd& cmd, const stAppEventRecord& record);
+    void OnMemberLevel(const stMemberLevelRelationUserCmd& cmd);
+    void OnMemberTipsInfo(const stMemberTipsRelationUserCmd& cmd, const stAppEventRecord& record);
+    void OnGroupOrderChanged(const stGroupOrderChangedRelationUserCmd& cmd);
+    void OnGuildInfo(const stGuildInfoRelationUserCmd& cmd);
+    void OnUserListUpdated(const stUserBaseInfoListRelationUserCmd& head, const stAppEventRecord& record);
 
     CRelationWindows m_defaultWindows;
     CRelationWindows* m_pWindows = &m_defaultWindows;

@@ -62,22 +62,25 @@ void PublishInstanceSlot(const CMainCharacter& mainChar)
 }
 } // namespace
 
-bool CAppCommandParser_Logon::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+typedef CAppCommandParser_Logon Self;
+
+const stAppEventRow<CAppCommandParser_Logon> CAppCommandParser_Logon::s_rows[] = {
+    {LOGONEVT_STEP,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnLogonStep(static_cast<unsigned>(w));
+         return true;
+     }},
+    {LOGONEVT_FAIL,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnLogonFail(static_cast<unsigned>(w));
+         return true;
+     }},
+    {LOGONEVT_KICKED, &CallAppEventRow<&Self::OnKicked>},
+};
+
+bool CAppCommandParser_Logon::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case LOGONEVT_STEP:
-        OnLogonStep(static_cast<unsigned>(wParam));
-        break;
-    case LOGONEVT_FAIL:
-        OnLogonFail(static_cast<unsigned>(wParam));
-        break;
-    case LOGONEVT_KICKED:
-        OnKicked();
-        break;
-    default:
-        break;
-    }
-    return true;
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
 }
 
 void CAppCommandParser_Logon::OnLogonStep(unsigned nStep)

@@ -5,6 +5,7 @@
 // the delayed commands and the instance slot. The logon's windows (wait,
 // failure, kicked) answer the rest as they come with the logon dialogs.
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Logon.h"
 
 #include <string>
@@ -16,6 +17,8 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_Logon> s_rows[];
+
     void OnLogonStep(unsigned nStep);
     void OnLogonDone();
     void ShowMainWindow();

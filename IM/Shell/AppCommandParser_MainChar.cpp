@@ -64,97 +64,124 @@ CFindUserDlg* FindWindowWithWindow(WPARAM wRecord)
 }
 } // namespace
 
+typedef CAppCommandParser_MainChar Self;
+
+namespace {
+// Events with a record whose handler reads it: WPARAM the record, LPARAM
+// its length.
+template <void (*Handler)(const void*, size_t), bool bAnswer>
+bool RecordRow(Self&, WPARAM wParam, LPARAM lParam)
+{
+    Handler(RecordOf(wParam), LengthOf(lParam));
+    return bAnswer;
+}
+
+template <void (*Handler)(uint32_t)>
+bool UserRow(Self&, WPARAM wParam, LPARAM)
+{
+    Handler(static_cast<uint32_t>(wParam));
+    return true;
+}
+} // namespace
+
+const stAppEventRow<CAppCommandParser_MainChar> CAppCommandParser_MainChar::s_rows[] = {
+    {MAINCHAREVT_STATE_CHANGE,
+     [](Self&, WPARAM w, LPARAM l) {
+         OnMainCharStateChange(static_cast<uint16_t>(w), static_cast<uint16_t>(l));
+         return true;
+     }},
+    {MAINCHAREVT_HEAD_CHANGE, &RecordRow<&Self::OnChangeHeadResult, false>},
+    {MAINCHAREVT_USERDEF_HEAD, &RecordRow<&Self::OnUserDefHeadResult, false>},
+    {MAINCHAREVT_USERDEF_HEAD_DELETED, &RecordRow<&Self::OnDelUserDefHeadResult, false>},
+    {MAINCHAREVT_OWN_DATA,
+     [](Self&, WPARAM, LPARAM) {
+         if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
+             if (pSettings->GetSafeHwnd())
+                 pSettings->RefreshAllPages();
+         return true;
+     }},
+    {MAINCHAREVT_USER_STATE,
+     [](Self&, WPARAM w, LPARAM) {
+         OnUserStateChange(static_cast<uint32_t>(w), true);
+         return true;
+     }},
+    // A length of 1 or less is the empty note: the box keeps what it has.
+    {MAINCHAREVT_NOTE_TEXT,
+     [](Self&, WPARAM w, LPARAM l) {
+         const char* pszNote = static_cast<const char*>(RecordOf(w));
+         if (pszNote && LengthOf(l) > 1)
+             CNoteBook::SetNoteText(std::string(pszNote, strnlen(pszNote, LengthOf(l))));
+         return true;
+     }},
+    // Saved while the notebook is closed: the box says which note.
+    {MAINCHAREVT_NOTE_SAVED,
+     [](Self&, WPARAM, LPARAM) {
+         if (CNoteBook::GetNoteBook() && CNoteBook::GetNoteBook()->GetSafeHwnd())
+             CNoteBook::OnSaveResult();
+         else
+             SysMsgBox(L"记事本保存至服务器成功。", CWnd::GetDesktopWindow(), 3, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
+         return true;
+     }},
+    {MAINCHAREVT_CHANNEL_USER_INFO,
+     [](Self&, WPARAM w, LPARAM l) {
+         OnChannelUserInfo(RecordOf(w), LengthOf(l));
+         return true;
+     }},
+    {MAINCHAREVT_HEAD_QUEUE,
+     [](Self&, WPARAM, LPARAM) {
+         if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+             pHeads->ProcessDownloadQueue();
+         return true;
+     }},
+    {MAINCHAREVT_HEAD_DROP,
+     [](Self&, WPARAM w, LPARAM) {
+         if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
+             pHeads->RemoveFromDownloadQueue(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {MAINCHAREVT_USER_NAME, &UserRow<&Self::OnUserNameChange>},
+    {MAINCHAREVT_USER_SIGN, &UserRow<&Self::OnUserSignChange>},
+    {MAINCHAREVT_USER_INFO, &UserRow<&Self::OnUserInfoChange>},
+    {MAINCHAREVT_RESIDENT_GUILD, &RecordRow<&Self::OnSetResidentGuildResult, true>},
+    {MAINCHAREVT_LEVEL_INFO,
+     [](Self&, WPARAM, LPARAM) {
+         OnLevelInfo();
+         return true;
+     }},
+    {MAINCHAREVT_WEB_GAMES, &RecordRow<&Self::OnWebGameList, true>},
+    {MAINCHAREVT_GROUPS_CHANGED,
+     [](Self&, WPARAM, LPARAM) {
+         if (CLatestTree* pTree = LatestTreeWithWindow())
+             pTree->UpdateTree();
+         return true;
+     }},
+    {MAINCHAREVT_USERS_STATE, &RecordRow<&Self::OnUsersStateChange, true>},
+    // Found users go to the find window while it is open.
+    {MAINCHAREVT_USER_SEARCH,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFindUserDlg* pFind = FindWindowWithWindow(w))
+             pFind->GetBaseFind().m_result.OnRecvSearchResult(RecordOf(w), LengthOf(l));
+         return true;
+     }},
+    {MAINCHAREVT_CONDITION_SEARCH,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFindUserDlg* pFind = FindWindowWithWindow(w))
+             pFind->GetAdvancedFind().m_result.OnRecvSearchResult(RecordOf(w), LengthOf(l));
+         return true;
+     }},
+    {MAINCHAREVT_FRIEND_SEARCH,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFindUserDlg* pFind = FindWindowWithWindow(w))
+             pFind->GetJiaoyouFind().m_result.OnRecvSearchResult(RecordOf(w), LengthOf(l));
+         return true;
+     }},
+};
+
+// The other search results and the notebook text come with their windows;
+// the rest is absorbed.
 bool CAppCommandParser_MainChar::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case MAINCHAREVT_STATE_CHANGE:
-        OnMainCharStateChange(static_cast<uint16_t>(wParam), static_cast<uint16_t>(lParam));
-        return true;
-    case MAINCHAREVT_HEAD_CHANGE:
-        OnChangeHeadResult(RecordOf(wParam), LengthOf(lParam));
-        return false;
-    case MAINCHAREVT_USERDEF_HEAD:
-        OnUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
-        return false;
-    case MAINCHAREVT_USERDEF_HEAD_DELETED:
-        OnDelUserDefHeadResult(RecordOf(wParam), LengthOf(lParam));
-        return false;
-    case MAINCHAREVT_OWN_DATA:
-        if (CSettingDlg* pSettings = CSettingDlg::GetInstance())
-            if (pSettings->GetSafeHwnd())
-                pSettings->RefreshAllPages();
-        return true;
-    case MAINCHAREVT_USER_STATE:
-        OnUserStateChange(static_cast<uint32_t>(wParam), true);
-        return true;
-    case MAINCHAREVT_NOTE_TEXT: {
-        // A length of 1 or less is the empty note: the box keeps what it has.
-        const char* pszNote = static_cast<const char*>(RecordOf(wParam));
-        if (pszNote && LengthOf(lParam) > 1)
-            CNoteBook::SetNoteText(std::string(pszNote, strnlen(pszNote, LengthOf(lParam))));
-        return true;
-    }
-    case MAINCHAREVT_NOTE_SAVED:
-        // Saved while the notebook is closed: the box says which note.
-        if (CNoteBook::GetNoteBook() && CNoteBook::GetNoteBook()->GetSafeHwnd())
-            CNoteBook::OnSaveResult();
-        else
-            SysMsgBox(L"记事本保存至服务器成功。", CWnd::GetDesktopWindow(), 3, L"Vorna提示", CSysMsgDlg::BUTTONS_OK);
-        return true;
-    case MAINCHAREVT_CHANNEL_USER_INFO:
-        OnChannelUserInfo(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_HEAD_QUEUE:
-        if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
-            pHeads->ProcessDownloadQueue();
-        return true;
-    case MAINCHAREVT_HEAD_DROP:
-        if (CHeadImageManager* pHeads = CHeadImageManager::GetSingleton())
-            pHeads->RemoveFromDownloadQueue(static_cast<uint32_t>(wParam));
-        return true;
-    case MAINCHAREVT_USER_NAME:
-        OnUserNameChange(static_cast<uint32_t>(wParam));
-        return true;
-    case MAINCHAREVT_USER_SIGN:
-        OnUserSignChange(static_cast<uint32_t>(wParam));
-        return true;
-    case MAINCHAREVT_USER_INFO:
-        OnUserInfoChange(static_cast<uint32_t>(wParam));
-        return true;
-    case MAINCHAREVT_RESIDENT_GUILD:
-        OnSetResidentGuildResult(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_LEVEL_INFO:
-        OnLevelInfo();
-        return true;
-    case MAINCHAREVT_WEB_GAMES:
-        OnWebGameList(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_GROUPS_CHANGED:
-        if (CLatestTree* pTree = LatestTreeWithWindow())
-            pTree->UpdateTree();
-        return true;
-    case MAINCHAREVT_USERS_STATE:
-        OnUsersStateChange(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_USER_SEARCH:
-        // Found users go to the find window while it is open.
-        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
-            pFind->GetBaseFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_CONDITION_SEARCH:
-        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
-            pFind->GetAdvancedFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    case MAINCHAREVT_FRIEND_SEARCH:
-        if (CFindUserDlg* pFind = FindWindowWithWindow(wParam))
-            pFind->GetJiaoyouFind().m_result.OnRecvSearchResult(RecordOf(wParam), LengthOf(lParam));
-        return true;
-    default:
-        // The other search results and the notebook text come with their
-        // windows; the rest is absorbed.
-        return true;
-    }
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
 }
 
 void CAppCommandParser_MainChar::OnMainCharStateChange(uint16_t wNewState, uint16_t wOldState)

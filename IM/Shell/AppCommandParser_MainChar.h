@@ -5,6 +5,7 @@
 // their length as LPARAM, except where a sub-id says otherwise; every read
 // is bounded by that length.
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_MainChar.h"
 
 #include <cstddef>
@@ -30,4 +31,7 @@ public:
     static void OnLevelInfo();
     static void OnSetResidentGuildResult(const void* pRecord, size_t nLen);
     static void OnWebGameList(const void* pRecord, size_t nLen);
+
+private:
+    static const stAppEventRow<CAppCommandParser_MainChar> s_rows[];
 };

@@ -213,7 +213,7 @@ LRESULT CFileTransNotices::OnFileTransRequest(const stFileTransEventInfo& info)
         pChat->AddSecuritySettingsLink();
         break;
     case kFileRuleRename:
-        pChat->AddSysMsg(Format(kRenamedNotice, NameText(info, name), m_context.timeText()), kFaceRenamed);
+        pChat->AddSysMsg(Format(kRenamedNotice, NameText(info, name), m_context.timeText()), kFaceNotice);
         pChat->ShowOfferedFile(info.dwTransID, name + kRenameSuffix);
         break;
     default:

@@ -17,6 +17,7 @@
 #include "IM/Helpers/FileTransSecurityHelper.h"
 #include "IM/ShellServices/FileTransChatView.h"
 #include "IMLib/P2P/P2PHost.h"
+#include "IMLib/Protocol/NoticeFaces.h"
 
 #include <windows.h>
 
@@ -26,9 +27,6 @@
 
 class CRelationManager;
 class CUserStateManager;
-
-// The notice faces.
-enum { kFaceFailed = 2052, kFaceDone = 2053, kFaceRenamed = 2055 };
 
 // Rules of the file-transfer security list: 1 refuse, 2 rename, else allow.
 enum { kFileRuleRefuse = FILERULE_REFUSE, kFileRuleRename = FILERULE_RENAME };

@@ -2,6 +2,12 @@
 // The application command bus: events of the logic layer, a category (0 to
 // 255), a sub-id and two arguments, handed synchronously to the parser of
 // their category. It queues nothing and owns no event data.
+//
+// An event is raised after its raiser changed the model it concerns, so a
+// handler shows the model as it now is and changes none itself. Two kinds
+// say otherwise at their sub-id: an announced removal is raised while the
+// flock or member is still held (its name is shown), and the voice
+// settings changes 28 and 29 are raised once before the change as well.
 #include "IMLib/AppCommand/AppCommandParser.h"
 
 #include <cstddef>

@@ -21,10 +21,12 @@ inline CRecordReader AppEventRecordReader(WPARAM wParam)
     return pRecord ? CRecordReader(pRecord->pData, pRecord->nLen) : CRecordReader(nullptr, 0);
 }
 
-// The record's head read into out; false when the record is shorter.
+// The layout a bus row names, read once from the record its event carries;
+// false when the record is shorter, which is logged once under the record's
+// listed name.
 template <class T>
 bool ReadAppEventRecord(WPARAM wParam, T& out)
 {
     CRecordReader in = AppEventRecordReader(wParam);
-    return in.Read(out);
+    return in.Read(out) || in.Reject();
 }

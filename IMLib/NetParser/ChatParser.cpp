@@ -7,6 +7,7 @@
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
+#include "IMLib/NetParser/RecordText.h"
 #include "IMLib/NetParser/SystemMessageText.h"
 #include "IMLib/Protocol/ChatCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -60,39 +61,29 @@ Message NewMessage(uint32_t dwTime, uint32_t dwSenderID, const std::string& text
 }
 } // namespace
 
+#define CHAT_ROW(NAME, Handler)                                                                         \
+    {                                                                                                   \
+        protocol::CHAT_PARA_##NAME, &DispatchListed<protocol::CHAT_CMD, protocol::CHAT_PARA_##NAME, &CChatParser::Handler> \
+    }
+const stRecordRow<CChatParser> CChatParser::s_rows[] = {
+    CHAT_ROW(MESSAGE, OnChatMessage),         CHAT_ROW(MESSAGE_2, OnChatMessage),
+    CHAT_ROW(INPUT_NOTIFY, OnInputNotify),    CHAT_ROW(SYSTEM_TEXT, OnSystemText),
+    CHAT_ROW(SHAKE_WINDOW, OnShackFriendWindow), CHAT_ROW(MAGIC_FACE, OnPlayMagicFace),
+    CHAT_ROW(NOTICE, OnNotice),               CHAT_ROW(TEMP_MESSAGE, ProcessTempChatMsg),
+    CHAT_ROW(TEMP_MESSAGE_2, ProcessTempChatMsg),
+};
+#undef CHAT_ROW
+
 bool CChatParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
-    if (!pCmd || nLen < sizeof(stNullUserCmd)) {
-        CRecordReader(pCmd, nLen).Reject("chat header");
+    CRecordReader in(pCmd, nLen);
+    stNullUserCmd head;
+    if (!in.Peek(head)) {
+        in.Reject("chat header");
         return false;
     }
-    switch (pCmd->para) {
-    case protocol::CHAT_PARA_MESSAGE:
-    case protocol::CHAT_PARA_MESSAGE_2:
-        OnChatMessage(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_INPUT_NOTIFY:
-        OnInputNotify(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_SYSTEM_TEXT:
-        OnSystemText(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_SHAKE_WINDOW:
-        OnShackFriendWindow(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_MAGIC_FACE:
-        OnPlayMagicFace(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_NOTICE:
-        OnNotice(pCmd, nLen);
-        break;
-    case protocol::CHAT_PARA_TEMP_MESSAGE:
-    case protocol::CHAT_PARA_TEMP_MESSAGE_2:
-        ProcessTempChatMsg(pCmd, nLen);
-        break;
-    default:
-        break;
-    }
+    if (const stRecordRow<CChatParser>* pRow = FindRecordRow(s_rows, head.para))
+        pRow->pfnDispatch(*this, in);
     return false;
 }
 
@@ -102,20 +93,14 @@ bool CChatParser::IsBlackListed(uint32_t dwUserID)
     return pRelation && pRelation->GetUserInGroup(dwUserID, RELATIONGROUPID_SYSTEM_BLACKLIST);
 }
 
-void CChatParser::OnChatMessage(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnChatMessage(const stSendChatMsgChatUserCmd& head, CRecordReader& in)
 {
-    if (DelayUntilUserSession(pCmd, nLen))
+    if (DelayUntilUserSession(in))
         return;
-    CRecordReader in(pCmd, nLen);
-    stSendChatMsgChatUserCmd head;
-    if (!in.Read(head)) {
-        in.Reject("private message");
-        return;
-    }
     const char* pszText = reinterpret_cast<const char*>(in.Current());
     std::string text;
     if (!in.ReadText(text, head.wTextLen, kAnyText)) {
-        in.Reject("private message text");
+        in.Reject("text");
         return;
     }
     if (!IsMsgFaceCodeInRange(pszText, head.wTextLen) || IsBlackListed(head.dwPeerID))
@@ -148,32 +133,24 @@ bool CChatParser::ProcessChatMsg(uint32_t dwTime, uint32_t dwSenderID, const std
     return true;
 }
 
-void CChatParser::OnInputNotify(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnInputNotify(const stInputNotifyChatUserCmd& rec, CRecordReader&)
 {
-    CRecordReader in(pCmd, nLen);
-    stInputNotifyChatUserCmd rec;
-    if (!in.Read(rec)) {
-        in.Reject("typing notice");
-        return;
-    }
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_INPUT_NOTIFY, rec.dwSenderID, rec.byTyping);
 }
 
-void CChatParser::OnSystemText(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnSystemText(const stSysMsgChatUserCmd& head, CRecordReader& in)
 {
-    if (DelayUntilUserSession(pCmd, nLen))
+    if (DelayUntilUserSession(in))
         return;
-    CRecordReader in(pCmd, nLen);
-    stSysMsgChatUserCmd head;
     std::string text;
-    if (!in.Read(head) || !in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
-        in.Reject("system text");
+    if (!in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
+        in.Reject("text");
         return;
     }
     if (head.wType == protocol::CHAT_SYSTEXT_RECORD_304)
-        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_304, pCmd, nLen);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_304, RecordStart(in), in.Size());
     else if (head.wType == protocol::CHAT_SYSTEXT_RECORD_305)
-        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_305, pCmd, nLen);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_SYSTEXT_305, RecordStart(in), in.Size());
     else
         QueueSystemText(head.wType, text);
 }
@@ -183,14 +160,8 @@ void CChatParser::QueueSystemText(uint16_t wType, const std::string& text)
     AddAndDeliverSystemMessage(MakeSystemMessage(wType, text, 0));
 }
 
-void CChatParser::OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnShackFriendWindow(const stShakeWindowChatUserCmd& rec, CRecordReader&)
 {
-    CRecordReader in(pCmd, nLen);
-    stShakeWindowChatUserCmd rec;
-    if (!in.Read(rec)) {
-        in.Reject("window shake");
-        return;
-    }
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar || pMainChar->m_sysSet.baseSet.byIgnoreShake || IsBlackListed(rec.dwSenderID))
         return;
@@ -207,22 +178,19 @@ void CChatParser::OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen)
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_SHAKE_WINDOW, rec.dwSenderID, 0);
 }
 
-void CChatParser::OnPlayMagicFace(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnPlayMagicFace(const stPlayMagicFaceChatUserCmd& head, CRecordReader& in)
 {
-    CRecordReader in(pCmd, nLen);
-    stPlayMagicFaceChatUserCmd head;
     std::string text;
     // The text runs to its NUL whatever the length field says; one whose
     // NUL was not received is cut short.
-    if (!in.Read(head) || !memchr(in.Current(), 0, in.Remaining()) ||
-        !in.ReadZText(text, protocol::kMaxChatNoticeText)) {
-        in.Reject("animated emoticon");
+    if (!memchr(in.Current(), 0, in.Remaining()) || !in.ReadZText(text, protocol::kMaxChatNoticeText)) {
+        in.Reject("text");
         return;
     }
     if (IsBlackListed(head.dwSenderID))
         return;
     if (!AreMagicFaceFileNamesBare(text)) {
-        in.Reject("animated emoticon file name");
+        in.Reject("file name");
         return;
     }
     CMainCharBase* pMainChar = GetParserMainChar();
@@ -240,21 +208,19 @@ void CChatParser::OnPlayMagicFace(const stNullUserCmd* pCmd, unsigned nLen)
     RaiseParserEvent(APPCMD_CHAT, CHATEVT_RECV_GLIMMER, head.dwSenderID, dwNumber);
 }
 
-void CChatParser::OnNotice(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::OnNotice(const stNoticeChatUserCmd& head, CRecordReader& in)
 {
-    if (DelayUntilUserSession(pCmd, nLen))
+    if (DelayUntilUserSession(in))
         return;
-    CRecordReader in(pCmd, nLen);
-    stNoticeChatUserCmd head;
     std::string text;
-    if (!in.Read(head) || !in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
-        in.Reject("notice");
+    if (!in.ReadText(text, head.wTextLen, protocol::kMaxChatNoticeText)) {
+        in.Reject("text");
         return;
     }
     switch (head.byKind) {
     case protocol::CHAT_NOTICE_TEXT:
     case protocol::CHAT_NOTICE_WEB:
-        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_NOTICE, pCmd, nLen);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_NOTICE, RecordStart(in), in.Size());
         break;
     case protocol::CHAT_NOTICE_SYSTEM_MESSAGE:
         QueueSystemText(protocol::CHAT_NOTICE_MESSAGE_TYPE, text);
@@ -264,20 +230,14 @@ void CChatParser::OnNotice(const stNullUserCmd* pCmd, unsigned nLen)
     }
 }
 
-void CChatParser::ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen)
+void CChatParser::ProcessTempChatMsg(const stTempChatMsgChatUserCmd& head, CRecordReader& in)
 {
-    if (DelayUntilUserSession(pCmd, nLen))
+    if (DelayUntilUserSession(in))
         return;
-    CRecordReader in(pCmd, nLen);
-    stTempChatMsgChatUserCmd head;
-    if (!in.Read(head)) {
-        in.Reject("temporary-chat message");
-        return;
-    }
     const char* pszText = reinterpret_cast<const char*>(in.Current());
     std::string text;
     if (!in.ReadText(text, head.wTextLen, kAnyText)) {
-        in.Reject("temporary-chat message text");
+        in.Reject("text");
         return;
     }
     CRelationManager* pRelation = CRelationManager::GetSingleton();
@@ -310,9 +270,9 @@ void CChatParser::ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen)
     msg.receiverName = OwnShownName(*pMainChar);
     const uint32_t dwNumber = BufferChatMessage(pSender->m_msgIndex, dwSender, CONVERSATION_USER, msg);
     BumpSenderPresence(pSender);
-    RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, pCmd, nLen, dwNumber);
+    RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_MESSAGE_NEW, RecordStart(in), in.Size(), dwNumber);
     if (head.para == protocol::CHAT_PARA_TEMP_MESSAGE)
-        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_RECEIVED, pCmd, nLen);
+        RaiseRecordEvent(APPCMD_CHAT, CHATEVT_TEMP_RECEIVED, RecordStart(in), in.Size());
 }
 
 void CChatParser::RequestUserInfo(uint32_t dwUserID)

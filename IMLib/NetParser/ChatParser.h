@@ -5,6 +5,8 @@
 // only with a profile request for a temporary-chat sender it does not know
 // yet, and never shows a window. It keeps no state between commands.
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/RecordRows.h"
 
 #include <cstdint>
 #include <string>
@@ -15,13 +17,16 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    static void OnChatMessage(const stNullUserCmd* pCmd, unsigned nLen);
-    static void OnInputNotify(const stNullUserCmd* pCmd, unsigned nLen);
-    static void OnSystemText(const stNullUserCmd* pCmd, unsigned nLen);
-    static void OnShackFriendWindow(const stNullUserCmd* pCmd, unsigned nLen);
-    static void OnPlayMagicFace(const stNullUserCmd* pCmd, unsigned nLen);
-    static void OnNotice(const stNullUserCmd* pCmd, unsigned nLen);
-    static void ProcessTempChatMsg(const stNullUserCmd* pCmd, unsigned nLen);
+    // Each listed record with its typed handler (ChatCmd.h).
+    static const stRecordRow<CChatParser> s_rows[];
+
+    void OnChatMessage(const stSendChatMsgChatUserCmd& head, CRecordReader& in);
+    void OnInputNotify(const stInputNotifyChatUserCmd& rec, CRecordReader& in);
+    void OnSystemText(const stSysMsgChatUserCmd& head, CRecordReader& in);
+    void OnShackFriendWindow(const stShakeWindowChatUserCmd& rec, CRecordReader& in);
+    void OnPlayMagicFace(const stPlayMagicFaceChatUserCmd& head, CRecordReader& in);
+    void OnNotice(const stNoticeChatUserCmd& head, CRecordReader& in);
+    void ProcessTempChatMsg(const stTempChatMsgChatUserCmd& head, CRecordReader& in);
 
     // Builds, buffers and announces one private message from a sender who
     // passed the acceptance test; false when it could not be built.

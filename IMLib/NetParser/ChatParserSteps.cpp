@@ -14,6 +14,7 @@
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/IMTimeManager.h"
+#include "IMLib/NetParser/RecordText.h"
 #include "WySystem/FileNameCheck.h"
 #include "WySystem/Log.h"
 #include "WySystem/StringConv.h"
@@ -99,6 +100,11 @@ bool DelayUntilUserSession(const stNullUserCmd* pCmd, unsigned nLen)
         Release_WriteLogF("delayed queue full: command %u/%u of %u bytes dropped\n", pCmd ? pCmd->cmd : 0u,
                           pCmd ? pCmd->para : 0u, nLen);
     return true;
+}
+
+bool DelayUntilUserSession(const CRecordReader& in)
+{
+    return DelayUntilUserSession(reinterpret_cast<const stNullUserCmd*>(RecordStart(in)), static_cast<unsigned>(in.Size()));
 }
 
 bool IsMsgFaceCodeInRange(const char* pszText, unsigned nTextLen)

@@ -17,6 +17,7 @@
 #include <string>
 
 class CIMUser;
+class CRecordReader;
 class CMainCharBase;
 class CUserStateManager;
 struct stMsgIndexInfo;
@@ -51,6 +52,8 @@ bool RaiseRecordEvent(unsigned nCategory, CAppSubId subId, const void* pRecord, 
 // no queue left it is dropped. True when the command was taken: the caller
 // stops handling it. False once the session has begun.
 bool DelayUntilUserSession(const stNullUserCmd* pCmd, unsigned nLen);
+// The same for the whole record a reader reads.
+bool DelayUntilUserSession(const CRecordReader& in);
 
 // Chat-text check. nTextLen is the record's text length field, and the
 // caller guarantees that many bytes readable at pszText. False for a null

@@ -101,6 +101,78 @@ bool CGroupUserParser::IsNextVersion(const CFlock& flock, uint32_t dwVersion)
     return flock.m_version != 0 && dwVersion == flock.m_version + 1;
 }
 
+#define GROUPUSER_ROW(NAME, ...)                                                                                       \
+    {                                                                                                                  \
+        protocol::GROUPUSER_PARA_##NAME,                                                                               \
+            &DispatchListed<protocol::GROUPUSER_CMD, protocol::GROUPUSER_PARA_##NAME, &CGroupUserParser::__VA_ARGS__> \
+    }
+const stRecordRow<CGroupUserParser> CGroupUserParser::s_rows[] = {
+    GROUPUSER_ROW(RESULT, OnResult),
+    GROUPUSER_ROW(MAIN_DATA, OnGroupMainData),
+    GROUPUSER_ROW(MEMBER_STATES, OnMemberStates),
+    GROUPUSER_ROW(MEMBER_LIST, OnMemberList),
+    GROUPUSER_ROW(CHAT, OnGroupChatMsgGroupUser),
+    GROUPUSER_ROW(APPLY, OnApply),
+    GROUPUSER_ROW(INVITE, OnInvite),
+    GROUPUSER_ROW(INVITE_ANSWER, OnInviteAnswer),
+    GROUPUSER_ROW(MEMBERS_ADDED, OnMembersAdded),
+    GROUPUSER_ROW(APPLY_REFUSED, OnApplyRefused),
+    GROUPUSER_ROW(MEMBER_LEFT, OnMemberLeft),
+    GROUPUSER_ROW(MEMBER_REMOVED, OnMemberRemoved),
+    GROUPUSER_ROW(FLOCK_DATA, OnFlockData),
+    GROUPUSER_ROW(MEMBER_ROLE, OnMemberRole),
+    GROUPUSER_ROW(NOTICE, OnNotice),
+    GROUPUSER_ROW(DISSOLVED, OnDissolved),
+    GROUPUSER_ROW(SYSMSG_34, OnSysMsg34),
+    GROUPUSER_ROW(SYSMSG_35, OnSysMsg35),
+    GROUPUSER_ROW(CREATOR, OnCreatorTransfer),
+    GROUPUSER_ROW(CARD_NAME, OnCardName),
+    GROUPUSER_ROW(MEMBER_STATE, OnMemberState),
+    GROUPUSER_ROW(RECEIVE_MODE, OnReceiveMode),
+    GROUPUSER_ROW(MEMBER_ID, OnGroupMemberChangeID),
+    GROUPUSER_ROW(MEMBER_CARD, OnMemberCard),
+    GROUPUSER_ROW(SYSMSG_53, OnSysMsg53),
+    GROUPUSER_ROW(SYSMSG_56, OnSysMsg56),
+    GROUPUSER_ROW(MAGIC_FACE, OnFlockPlayMagicFace),
+    GROUPUSER_ROW(FLOCK_FLAG, OnFlockFlag),
+    GROUPUSER_ROW(APPLY_AGREED, OnApplyAgreed),
+    GROUPUSER_ROW(DISCUSS_NEW, OnDiscussGroupNew),
+    GROUPUSER_ROW(DISCUSS_GROUP, OnNotifyDiscussGroup),
+    GROUPUSER_ROW(DISCUSS_ADD, OnNotifyAddDiscussMember),
+    GROUPUSER_ROW(DISCUSS_LEFT, OnNotifyLeaveDiscussGroup),
+    GROUPUSER_ROW(DISCUSS_INFO, OnDiscussGroupInfo),
+    GROUPUSER_ROW(DISCUSS_CHAT, OnDiscussGroupChatMsg),
+    GROUPUSER_ROW(DISCUSS_PUBLIC, OnDisscusUpdatePublicInfo),
+    GROUPUSER_ROW(DISCUSS_INVITED, OnDiscussInvited),
+    GROUPUSER_ROW(DISCUSS_MEMBER_ID, OnDiscussMemberChangeID),
+    GROUPUSER_ROW(DISCUSS_FORWARD_82, OnDiscussUserInfo),
+    GROUPUSER_ROW(DISCUSS_FORWARD_90, OnDiscussCreateLimit),
+    GROUPUSER_ROW(FORWARD_10, Forward<FLOCKEVT_JOIN_RULE, stNullUserCmd>),
+    GROUPUSER_ROW(FORWARD_26, Forward<FLOCKEVT_SEARCH_RESULT, stNullUserCmd>),
+    GROUPUSER_ROW(UPDATE_GROUP, OnFlockDataUpdate),
+    GROUPUSER_ROW(FORWARD_54, Forward<FLOCKEVT_MEMBER_MENU, stRequestFlockUserInfoGroupUserCmd>),
+    GROUPUSER_ROW(FORWARD_91, Forward<FLOCKEVT_PICTURE_COUNT, stFlockPictureCountGroupUserCmd>),
+    GROUPUSER_ROW(FORWARD_93, Forward<FLOCKEVT_SORTED_SEARCH_RESULT, stNullUserCmd>),
+};
+#undef GROUPUSER_ROW
+
+template <enFlockEvent nSubId, class Layout>
+void CGroupUserParser::Forward(const Layout&, CRecordReader& in)
+{
+    RaiseRecordEvent(APPCMD_FLOCK, nSubId, RecordStart(in), in.Size());
+}
+
+// The flock's name and member limit as its settings changed; the windows
+// read the rest of the record.
+void CGroupUserParser::OnFlockDataUpdate(const stFlockInfoGroupUserCmd& info, CRecordReader& in)
+{
+    if (CFlock* pFlock = HeldFlock(info.dwFlockID)) {
+        SetFieldText(pFlock->m_name, FieldText(info.szName));
+        pFlock->m_memberLimit = info.dwMemberLimit;
+    }
+    RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_DATA, RecordStart(in), in.Size());
+}
+
 bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
@@ -111,105 +183,42 @@ bool CGroupUserParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
          para == protocol::GROUPUSER_PARA_DISCUSS_CHAT) &&
         DelayUntilUserSession(pCmd, nLen))
         return false;
-
-    switch (para) {
-    case protocol::GROUPUSER_PARA_RESULT: OnResult(in); break;
-    case protocol::GROUPUSER_PARA_MAIN_DATA: OnGroupMainData(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_STATES: OnMemberStates(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_LIST: OnMemberList(in); break;
-    case protocol::GROUPUSER_PARA_CHAT: OnGroupChatMsgGroupUser(in); break;
-    case protocol::GROUPUSER_PARA_APPLY: OnApply(in); break;
-    case protocol::GROUPUSER_PARA_INVITE: OnInvite(in); break;
-    case protocol::GROUPUSER_PARA_INVITE_ANSWER: OnInviteAnswer(in); break;
-    case protocol::GROUPUSER_PARA_MEMBERS_ADDED: OnMembersAdded(in); break;
-    case protocol::GROUPUSER_PARA_APPLY_REFUSED: OnApplyRefused(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_LEFT: OnMemberLeft(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_REMOVED: OnMemberRemoved(in); break;
-    case protocol::GROUPUSER_PARA_FLOCK_DATA: OnFlockData(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_ROLE: OnMemberRole(in); break;
-    case protocol::GROUPUSER_PARA_NOTICE: OnNotice(in); break;
-    case protocol::GROUPUSER_PARA_DISSOLVED: OnDissolved(in); break;
-    case protocol::GROUPUSER_PARA_SYSMSG_34: OnSysMsg34(in); break;
-    case protocol::GROUPUSER_PARA_SYSMSG_35: OnSysMsg35(in); break;
-    case protocol::GROUPUSER_PARA_CREATOR: OnCreatorTransfer(in); break;
-    case protocol::GROUPUSER_PARA_CARD_NAME: OnCardName(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_STATE: OnMemberState(in); break;
-    case protocol::GROUPUSER_PARA_RECEIVE_MODE: OnReceiveMode(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_ID: OnGroupMemberChangeID(in); break;
-    case protocol::GROUPUSER_PARA_MEMBER_CARD: OnMemberCard(in); break;
-    case protocol::GROUPUSER_PARA_SYSMSG_53: OnSysMsg53(in); break;
-    case protocol::GROUPUSER_PARA_SYSMSG_56: OnSysMsg56(in); break;
-    case protocol::GROUPUSER_PARA_MAGIC_FACE: OnFlockPlayMagicFace(in); break;
-    case protocol::GROUPUSER_PARA_FLOCK_FLAG: OnFlockFlag(in); break;
-    case protocol::GROUPUSER_PARA_APPLY_AGREED: OnApplyAgreed(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_NEW: OnDiscussGroupNew(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_GROUP: OnNotifyDiscussGroup(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_ADD: OnNotifyAddDiscussMember(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_LEFT: OnNotifyLeaveDiscussGroup(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_INFO: OnDiscussGroupInfo(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_CHAT: OnDiscussGroupChatMsg(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_PUBLIC: OnDisscusUpdatePublicInfo(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_INVITED: OnDiscussInvited(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_MEMBER_ID: OnDiscussMemberChangeID(in); break;
-    case protocol::GROUPUSER_PARA_DISCUSS_FORWARD_82:
-    case protocol::GROUPUSER_PARA_DISCUSS_FORWARD_90: OnDiscussForward(pCmd, in); break;
-    default: {
-        // Records the flock windows read themselves.
-        static const struct { uint8_t para; enFlockEvent nSubId; } kForwarded[] = {
-            {protocol::GROUPUSER_PARA_FORWARD_10, FLOCKEVT_JOIN_RULE},
-            {protocol::GROUPUSER_PARA_FORWARD_26, FLOCKEVT_SEARCH_RESULT},
-            {protocol::GROUPUSER_PARA_UPDATE_GROUP, FLOCKEVT_FLOCK_DATA},
-            {protocol::GROUPUSER_PARA_FORWARD_54, FLOCKEVT_MEMBER_MENU},
-            {protocol::GROUPUSER_PARA_FORWARD_91, FLOCKEVT_PICTURE_COUNT},
-            {protocol::GROUPUSER_PARA_FORWARD_93, FLOCKEVT_SORTED_SEARCH_RESULT},
-        };
-        for (const auto& entry : kForwarded) {
-            if (entry.para == para)
-                RaiseRecordEvent(APPCMD_FLOCK, entry.nSubId, pCmd, nLen);
-        }
-        break;
-    }
-    }
+    if (const stRecordRow<CGroupUserParser>* pRow = FindRecordRow(s_rows, para))
+        pRow->pfnDispatch(*this, in);
     return false;
 }
 
 // ---- flocks ----
 
-void CGroupUserParser::OnResult(CRecordReader& in)
+void CGroupUserParser::OnResult(const stFlockByteGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockByteGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/3 result"))
-        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_CREATE_RESULT, cmd.byValue, 0);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_CREATE_RESULT, cmd.byValue, 0);
 }
 
-void CGroupUserParser::OnGroupMainData(CRecordReader& in)
+void CGroupUserParser::OnGroupMainData(const stGroupMainDataGroupUserCmd& cmd, CRecordReader& in)
 {
-    stGroupMainDataGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/4 flock created") || !pRelation)
+    if (!pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.szName).c_str());
+    if (CFlock* pFlock = RequiredFlock(cmd.dwFlockID)) {
+        pFlock->m_mainDataNumber = cmd.dwMainDataNumber;
+        TakeVersion(*pFlock, cmd.dwVersion);
+        pFlock->m_mainData1 = cmd.wMainData1;
+        pFlock->m_mainData2 = cmd.wMainData2;
+        pFlock->m_mainDataByte = cmd.byMainData;
+    }
     const stFlockData data = FlockDataAt(in, kFlockDataOffset);
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(&data));
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MAIN_DATA, RecordStart(in), in.Size());
-    CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
-    if (!pFlock)
-        return;
-    pFlock->m_mainDataNumber = cmd.dwMainDataNumber;
-    TakeVersion(*pFlock, cmd.dwVersion);
-    pFlock->m_mainData1 = cmd.wMainData1;
-    pFlock->m_mainData2 = cmd.wMainData2;
-    pFlock->m_mainDataByte = cmd.byMainData;
-    SendRequestFlockInfo(cmd.dwFlockID);
+    if (HeldFlock(cmd.dwFlockID))
+        SendRequestFlockInfo(cmd.dwFlockID);
 }
 
-void CGroupUserParser::OnMemberStates(CRecordReader& in)
+void CGroupUserParser::OnMemberStates(const stFlockMembersGroupUserCmd& head, CRecordReader& in)
 {
-    stFlockMembersGroupUserCmd head;
-    if (!ReadRecord(in, head, "6/5 member states"))
-        return;
     if (!in.Fits(head.wCount, sizeof(stFlockMemberStateEntry))) {
-        in.Reject("6/5 member count");
+        in.Reject("member count");
         return;
     }
     CFlock* pFlock = RequiredFlock(head.dwFlockID);
@@ -239,14 +248,13 @@ void CGroupUserParser::OnMemberStates(CRecordReader& in)
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_STATES, head.dwFlockID, 5);
 }
 
-void CGroupUserParser::OnMemberList(CRecordReader& in)
+void CGroupUserParser::OnMemberList(const stFlockMembersGroupUserCmd& head, CRecordReader& in)
 {
-    stFlockMembersGroupUserCmd head;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, head, "6/6 member list") || !pRelation)
+    if (!pRelation)
         return;
     if (!in.Fits(head.wCount, sizeof(stFlockMemberEntry))) {
-        in.Reject("6/6 member count");
+        in.Reject("member count");
         return;
     }
     CFlock* pFlock = RequiredFlock(head.dwFlockID);
@@ -296,14 +304,13 @@ void CGroupUserParser::OnMemberList(CRecordReader& in)
     SaveFlockToLocalDB(head.dwFlockID, true);
 }
 
-void CGroupUserParser::OnMembersAdded(CRecordReader& in)
+void CGroupUserParser::OnMembersAdded(const stMembersAddedGroupUserCmd& head, CRecordReader& in)
 {
-    stMembersAddedGroupUserCmd head;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, head, "6/18 members added") || !pRelation)
+    if (!pRelation)
         return;
     if (!in.Fits(head.dwCount, sizeof(stMemberAddedEntry))) {
-        in.Reject("6/18 member count");
+        in.Reject("member count");
         return;
     }
     CFlock* pFlock = RequiredFlock(head.dwFlockID);
@@ -324,11 +331,10 @@ void CGroupUserParser::OnMembersAdded(CRecordReader& in)
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MEMBERS_ADDED, RecordStart(in), in.Size());
 }
 
-void CGroupUserParser::OnMemberLeft(CRecordReader& in)
+void CGroupUserParser::OnMemberLeft(const stMemberLeftGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberLeftGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/20 member left") || !pRelation)
+    if (!pRelation)
         return;
     const bool bOwn = cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID();
     if (bOwn) {
@@ -345,11 +351,10 @@ void CGroupUserParser::OnMemberLeft(CRecordReader& in)
     RemoveMemberInSequence(*pRelation, cmd.dwFlockID, cmd.dwUserID, cmd.dwVersion);
 }
 
-void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
+void CGroupUserParser::OnMemberRemoved(const stMemberRemovedGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberRemovedGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/22 member removed") || !pRelation)
+    if (!pRelation)
         return;
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_LEFT, cmd.dwFlockID, cmd.dwUserID);
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID()) {
@@ -359,22 +364,23 @@ void CGroupUserParser::OnMemberRemoved(CRecordReader& in)
     RemoveMemberInSequence(*pRelation, cmd.dwFlockID, cmd.dwUserID, cmd.dwVersion);
 }
 
-void CGroupUserParser::OnFlockData(CRecordReader& in)
+void CGroupUserParser::OnFlockData(const stFlockDataGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockDataGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/24 flock data") || !pRelation)
+    if (!pRelation)
         return;
     pRelation->AddFlock(cmd.dwFlockID, FieldText(cmd.data.szName).c_str());
+    if (CFlock* pAdded = HeldFlock(cmd.dwFlockID)) {
+        pAdded->m_serverVersion = cmd.dwServerVersion;
+        pAdded->m_pictureAllowance = cmd.dwNumber1;
+        pAdded->m_memberLimit = cmd.dwNumber2;
+        if (cmd.byFlag == 1)
+            pAdded->m_flag = 1;
+    }
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_FLOCK_ADDED, cmd.dwFlockID, reinterpret_cast<LPARAM>(RecordStart(in) + kFlockDataOffset));
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
-    pFlock->m_serverVersion = cmd.dwServerVersion;
-    pFlock->m_pictureAllowance = cmd.dwNumber1;
-    pFlock->m_memberLimit = cmd.dwNumber2;
-    if (cmd.byFlag == 1)
-        pFlock->m_flag = 1;
     if (LoadFlockFromLocalDB(cmd.dwFlockID)) {
         LoadMsgIndexInfo(cmd.dwFlockID, MSGKIND_FLOCK);
         RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
@@ -386,39 +392,36 @@ void CGroupUserParser::OnFlockData(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
 }
 
-void CGroupUserParser::OnMemberRole(CRecordReader& in)
+void CGroupUserParser::OnMemberRole(const stMemberRoleGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberRoleGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/29 member role"))
-        return;
     CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
     if (cmd.dwUserID != 0 && cmd.dwUserID == GetOwnID())
         DeliverNotice(5, std::string(), 0,
                       CNoticePayload().Value(cmd.dwFlockID).Value(static_cast<uint8_t>(cmd.dwMask != 0 ? 1 : 0)));
+    const bool bInSequence = IsNextVersion(*pFlock, cmd.dwVersion);
+    if (bInSequence) {
+        if (pFlock->HasUser(cmd.dwUserID))
+            pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
+        TakeVersion(*pFlock, cmd.dwVersion);
+        SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+    }
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_CHANGED, RecordStart(in), in.Size());
-    if (!IsNextVersion(*pFlock, cmd.dwVersion))
-        return;
-    if (pFlock->HasUser(cmd.dwUserID))
-        pFlock->SetUserMask(cmd.dwUserID, cmd.dwMask);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
-    TakeVersion(*pFlock, cmd.dwVersion);
-    SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwUserID, true);
+    if (bInSequence)
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
-void CGroupUserParser::OnNotice(CRecordReader& in)
+void CGroupUserParser::OnNotice(const stFlockByteGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockByteGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/30 notice") && cmd.byValue == 1)
+    if (cmd.byValue == 1)
         RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_INFO_NOTICE, cmd.dwFlockID, 0);
 }
 
-void CGroupUserParser::OnDissolved(CRecordReader& in)
+void CGroupUserParser::OnDissolved(const stOneIdGroupUserCmd& cmd, CRecordReader& in)
 {
-    stOneIdGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/32 dissolved") || !pRelation)
+    if (!pRelation)
         return;
     CFlock* pFlock = HeldFlock(cmd.dwID);
     if (!pFlock)
@@ -440,38 +443,34 @@ void CGroupUserParser::OnDissolved(CRecordReader& in)
     pRelation->DeleteFlock(cmd.dwID);
 }
 
-void CGroupUserParser::OnCreatorTransfer(CRecordReader& in)
+void CGroupUserParser::OnCreatorTransfer(const stCreatorGroupUserCmd& cmd, CRecordReader& in)
 {
-    stCreatorGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/36 creator"))
-        return;
     CFlock* pFlock = RequiredFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
     if (cmd.dwNewCreatorID != 0 && cmd.dwNewCreatorID == GetOwnID())
         DeliverNotice(7, FormatOemText(L"您已成为群(%u)的群主。", cmd.dwFlockID), 0, CNoticePayload());
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
-    if (!IsNextVersion(*pFlock, cmd.dwVersion))
+    if (!IsNextVersion(*pFlock, cmd.dwVersion)) {
+        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
         return;
+    }
     CIMUser* pOld = pFlock->GetCreator();
     const uint32_t dwOldID = pOld ? pOld->m_id : 0;
     if (pOld)
         pFlock->SetUserMask(dwOldID, 0);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, dwOldID);
     if (pFlock->HasUser(cmd.dwNewCreatorID))
         pFlock->SetUserMask(cmd.dwNewCreatorID, FLOCKMASK_CREATOR);
-    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwNewCreatorID);
     TakeVersion(*pFlock, cmd.dwVersion);
     if (pOld)
         SaveFlockUserToLocalDB(cmd.dwFlockID, dwOldID, true);
     SaveFlockUserToLocalDB(cmd.dwFlockID, cmd.dwNewCreatorID, true);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_TRANSFERRED, cmd.dwFlockID, cmd.dwNewCreatorID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, dwOldID);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwNewCreatorID);
 }
 
-void CGroupUserParser::OnCardName(CRecordReader& in)
+void CGroupUserParser::OnCardName(const stCardNameGroupUserCmd& cmd, CRecordReader& in)
 {
-    stCardNameGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/37 card name"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion))
         return;
@@ -484,11 +483,8 @@ void CGroupUserParser::OnCardName(CRecordReader& in)
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
-void CGroupUserParser::OnMemberState(CRecordReader& in)
+void CGroupUserParser::OnMemberState(const stMemberStateGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberStateGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/38 member state"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
@@ -496,18 +492,15 @@ void CGroupUserParser::OnMemberState(CRecordReader& in)
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_CHANGED, cmd.dwFlockID, cmd.dwUserID);
 }
 
-void CGroupUserParser::OnReceiveMode(CRecordReader& in)
+void CGroupUserParser::OnReceiveMode(const stFlockByteGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockByteGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/45 receive mode"))
-        RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RECEIVE_MODE, cmd.dwFlockID, cmd.byValue);
+    RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RECEIVE_MODE, cmd.dwFlockID, cmd.byValue);
 }
 
-void CGroupUserParser::OnGroupMemberChangeID(CRecordReader& in)
+void CGroupUserParser::OnGroupMemberChangeID(const stMemberIdGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberIdGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/49 member id") || !pRelation)
+    if (!pRelation)
         return;
     CFlock* pFlock = HeldFlock(cmd.dwGroupID);
     if (!pFlock || !IsNextVersion(*pFlock, cmd.dwVersion) || cmd.dwOldID == cmd.dwNewID)
@@ -536,11 +529,8 @@ void CGroupUserParser::OnGroupMemberChangeID(CRecordReader& in)
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MEMBER_ID_CHANGED, cmd.dwGroupID, 0);
 }
 
-void CGroupUserParser::OnMemberCard(CRecordReader& in)
+void CGroupUserParser::OnMemberCard(const stMemberCardGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberCardGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/51 member card"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     stFlockUser* pMember = pFlock ? pFlock->GetMember(cmd.dwUserID) : nullptr;
     if (!pMember)
@@ -559,11 +549,8 @@ void CGroupUserParser::OnMemberCard(CRecordReader& in)
     }
 }
 
-void CGroupUserParser::OnFlockFlag(CRecordReader& in)
+void CGroupUserParser::OnFlockFlag(const stFlockFlagGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockFlagGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/96 flock flag"))
-        return;
     if (CFlock* pFlock = HeldFlock(cmd.dwFlockID))
         pFlock->m_flag = cmd.byFlag != 0 ? 1 : 0;
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED, RecordStart(in), in.Size());
@@ -571,11 +558,8 @@ void CGroupUserParser::OnFlockFlag(CRecordReader& in)
 
 // ---- system messages of flocks ----
 
-void CGroupUserParser::OnApply(CRecordReader& in)
+void CGroupUserParser::OnApply(const stApplyGroupUserCmd& cmd, CRecordReader& in)
 {
-    stApplyGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/12 application"))
-        return;
     const std::string text = FormatOemText(L"%s(%d)申请加入群%s(%d)。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
     // The join-request dialog reads each text after its 32-bit length.
@@ -587,11 +571,8 @@ void CGroupUserParser::OnApply(CRecordReader& in)
     DeliverNotice(13, text, cmd.dwUserID, payload);
 }
 
-void CGroupUserParser::OnInvite(CRecordReader& in)
+void CGroupUserParser::OnInvite(const stInviteGroupUserCmd& cmd, CRecordReader& in)
 {
-    stInviteGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/15 invitation"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (pFlock && pFlock->HasUser(cmd.dwUserID))
         return;
@@ -610,11 +591,8 @@ void CGroupUserParser::OnInvite(CRecordReader& in)
     }
 }
 
-void CGroupUserParser::OnInviteAnswer(CRecordReader& in)
+void CGroupUserParser::OnInviteAnswer(const stTwoIdsGroupUserCmd& cmd, CRecordReader& in)
 {
-    stTwoIdsGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/17 invitation answer"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFirst);
     if (!pFlock)
         return;
@@ -627,36 +605,26 @@ void CGroupUserParser::OnInviteAnswer(CRecordReader& in)
     DeliverNotice(15, std::string(), cmd.dwSecond, payload);
 }
 
-void CGroupUserParser::OnApplyRefused(CRecordReader& in)
+void CGroupUserParser::OnApplyRefused(const stOneIdGroupUserCmd& cmd, CRecordReader& in)
 {
-    stOneIdGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/19 application refused"))
-        DeliverNotice(18, std::string(), cmd.dwID, CNoticePayload());
+    DeliverNotice(18, std::string(), cmd.dwID, CNoticePayload());
 }
 
-void CGroupUserParser::OnSysMsg34(CRecordReader& in)
+void CGroupUserParser::OnSysMsg34(const stTwoIdsGroupUserCmd& cmd, CRecordReader& in)
 {
-    stTwoIdsGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/34 notice"))
-        DeliverNotice(10, std::string(), cmd.dwSecond, CNoticePayload().Value(cmd.dwFirst));
+    DeliverNotice(10, std::string(), cmd.dwSecond, CNoticePayload().Value(cmd.dwFirst));
 }
 
-void CGroupUserParser::OnSysMsg35(CRecordReader& in)
+void CGroupUserParser::OnSysMsg35(const stFlockNoticeGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockNoticeGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/35 notice"))
-        return;
     const uint16_t wType = cmd.byKind >= 1 && cmd.byKind <= 4 ? cmd.byKind : 0;
     DeliverNotice(wType, std::string(), cmd.dwUserID, CNoticePayload().Value(cmd.dwFlockID));
     if (cmd.byKind == 1)
         RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_RIGHTS_APPLY, cmd.dwFlockID, 0);
 }
 
-void CGroupUserParser::OnSysMsg53(CRecordReader& in)
+void CGroupUserParser::OnSysMsg53(const stFlockUserNoticeGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockUserNoticeGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/53 notice"))
-        return;
     CFlock* pFlock = HeldFlock(cmd.dwFlockID);
     if (!pFlock)
         return;
@@ -666,18 +634,13 @@ void CGroupUserParser::OnSysMsg53(CRecordReader& in)
     DeliverNotice(19, std::string(), cmd.dwSourceID, payload);
 }
 
-void CGroupUserParser::OnSysMsg56(CRecordReader& in)
+void CGroupUserParser::OnSysMsg56(const stFlockValueNoticeGroupUserCmd& cmd, CRecordReader& in)
 {
-    stFlockValueNoticeGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/56 notice"))
-        DeliverNotice(20, std::string(), cmd.dwSourceID, CNoticePayload().Value(cmd.dwValue).Value(cmd.byKind));
+    DeliverNotice(20, std::string(), cmd.dwSourceID, CNoticePayload().Value(cmd.dwValue).Value(cmd.byKind));
 }
 
-void CGroupUserParser::OnApplyAgreed(CRecordReader& in)
+void CGroupUserParser::OnApplyAgreed(const stApplyAgreedGroupUserCmd& cmd, CRecordReader& in)
 {
-    stApplyAgreedGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/97 application agreed"))
-        return;
     const std::string text = FormatOemText(L"%s(%u)已经同意加入群%s<%u>。", FieldText(cmd.szUserName).c_str(), cmd.dwUserID,
                                            FieldText(cmd.szFlockName).c_str(), cmd.dwFlockID);
     // The notice reads the flock it links first and each name after its

@@ -98,11 +98,10 @@ uint32_t BufferFlockMessage(CFlock& flock, uint32_t dwSenderID, ChatMessage& msg
 }
 } // namespace
 
-void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
+void CGroupUserParser::OnGroupChatMsgGroupUser(const stFlockChatMsgGroupUserCmd& head, CRecordReader& in)
 {
-    stFlockChatMsgGroupUserCmd head;
     std::string text;
-    if (!ReadRecord(in, head, "6/8 flock chat") || !ReadChatText(in, head, text))
+    if (!ReadChatText(in, head, text))
         return;
     CFlock* pFlock = AcceptedFlockSender(head.dwGroupID, head.dwSenderID, "chat message");
     if (!pFlock)
@@ -112,16 +111,13 @@ void CGroupUserParser::OnGroupChatMsgGroupUser(CRecordReader& in)
     RaiseParserEvent(APPCMD_FLOCK, FLOCKEVT_MESSAGE_NEW, head.dwGroupID, dwNumber);
 }
 
-void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
+void CGroupUserParser::OnFlockPlayMagicFace(const stGroupChatMsgGroupUserCmd& head, CRecordReader& in)
 {
-    stGroupChatMsgGroupUserCmd head;
     std::string text;
-    if (!ReadRecord(in, head, "6/95 flock emoticon"))
-        return;
     in.ReadZText(text, in.Remaining());
     // The emoticon's file names become paths in the emoticon player.
     if (!AreMagicFaceFileNamesBare(text)) {
-        in.Reject("6/95 emoticon file name");
+        in.Reject("file name");
         return;
     }
     CFlock* pFlock = AcceptedFlockSender(head.dwGroupID, head.dwSenderID, "emoticon");
@@ -133,11 +129,10 @@ void CGroupUserParser::OnFlockPlayMagicFace(CRecordReader& in)
     RaiseRecordEvent(APPCMD_FLOCK, FLOCKEVT_MAGIC_FACE, RecordStart(in), in.Size(), dwNumber);
 }
 
-void CGroupUserParser::OnDiscussGroupChatMsg(CRecordReader& in)
+void CGroupUserParser::OnDiscussGroupChatMsg(const stDisGrpChatMsgGroupUserCmd& head, CRecordReader& in)
 {
-    stDisGrpChatMsgGroupUserCmd head;
     std::string text;
-    if (!ReadRecord(in, head, "6/79 discussion chat") || head.wLength == 0 || !ReadChatText(in, head, text))
+    if (head.wLength == 0 || !ReadChatText(in, head, text))
         return;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CDiscussGroup* pGroup = pRelation ? pRelation->GetDiscussGroup(head.dwGroupID) : nullptr;

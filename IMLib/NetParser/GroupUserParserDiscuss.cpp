@@ -37,11 +37,10 @@ bool IsMember(const CDiscussGroup& group, uint32_t dwUserID)
 }
 } // namespace
 
-void CGroupUserParser::OnDiscussGroupNew(CRecordReader& in)
+void CGroupUserParser::OnDiscussGroupNew(const stOneIdGroupUserCmd& cmd, CRecordReader& in)
 {
-    stOneIdGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/71 new discussion group") || !pRelation)
+    if (!pRelation)
         return;
     pRelation->AddDiscussGroup(cmd.dwID, "");
     LoadMsgIndexInfo(cmd.dwID, MSGKIND_DISCUSSGROUP);
@@ -49,14 +48,13 @@ void CGroupUserParser::OnDiscussGroupNew(CRecordReader& in)
     RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, cmd.dwID, 0);
 }
 
-void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
+void CGroupUserParser::OnNotifyDiscussGroup(const stDiscussGroupGroupUserCmd& head, CRecordReader& in)
 {
-    stDiscussGroupGroupUserCmd head;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, head, "6/72 discussion group") || !pRelation)
+    if (!pRelation)
         return;
     if (!in.Fits(head.byCount, sizeof(uint32_t))) {
-        in.Reject("6/72 member count");
+        in.Reject("member count");
         return;
     }
     std::vector<uint32_t> listed(head.byCount);
@@ -98,14 +96,13 @@ void CGroupUserParser::OnNotifyDiscussGroup(CRecordReader& in)
     RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_GROUP, head.dwGroupID, NameParam(*pGroup));
 }
 
-void CGroupUserParser::OnNotifyAddDiscussMember(CRecordReader& in)
+void CGroupUserParser::OnNotifyAddDiscussMember(const stDiscussAddGroupUserCmd& head, CRecordReader& in)
 {
-    stDiscussAddGroupUserCmd head;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, head, "6/74 members added") || !pRelation)
+    if (!pRelation)
         return;
     if (!in.Fits(head.dwCount, sizeof(uint32_t))) {
-        in.Reject("6/74 member count");
+        in.Reject("member count");
         return;
     }
     CDiscussGroup* pGroup = RequiredGroup(*pRelation, head.dwGroupID, "pGrp");
@@ -126,11 +123,10 @@ void CGroupUserParser::OnNotifyAddDiscussMember(CRecordReader& in)
     RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_ADD_USER, head.dwGroupID, reinterpret_cast<LPARAM>(&added));
 }
 
-void CGroupUserParser::OnNotifyLeaveDiscussGroup(CRecordReader& in)
+void CGroupUserParser::OnNotifyLeaveDiscussGroup(const stDiscussLeftGroupUserCmd& cmd, CRecordReader& in)
 {
-    stDiscussLeftGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/76 member left") || !pRelation)
+    if (!pRelation)
         return;
     pRelation->DelUserFromDiscussGroup(cmd.dwUserID, cmd.dwGroupID);
     RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_DEL_USER, cmd.dwUserID, cmd.dwGroupID);
@@ -146,11 +142,10 @@ void CGroupUserParser::OnNotifyLeaveDiscussGroup(CRecordReader& in)
     }
 }
 
-void CGroupUserParser::OnDiscussGroupInfo(CRecordReader& in)
+void CGroupUserParser::OnDiscussGroupInfo(const stDiscussInfoGroupUserCmd& cmd, CRecordReader& in)
 {
-    stDiscussInfoGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/78 discussion group") || !pRelation)
+    if (!pRelation)
         return;
     const std::string name = FieldText(cmd.szName);
     LoadDiscussGroupFromLocalDB(cmd.dwGroupID);
@@ -173,11 +168,10 @@ void CGroupUserParser::OnDiscussGroupInfo(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_GROUPS_CHANGED, 0, 0);
 }
 
-void CGroupUserParser::OnDisscusUpdatePublicInfo(CRecordReader& in)
+void CGroupUserParser::OnDisscusUpdatePublicInfo(const stDiscussInfoGroupUserCmd& cmd, CRecordReader& in)
 {
-    stDiscussInfoGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/83 public information") || !pRelation)
+    if (!pRelation)
         return;
     CDiscussGroup* pGroup = RequiredGroup(*pRelation, cmd.dwGroupID, "pGrp");
     if (!pGroup)
@@ -188,19 +182,15 @@ void CGroupUserParser::OnDisscusUpdatePublicInfo(CRecordReader& in)
     SaveDiscussGroupToLocalDB(cmd.dwGroupID, false);
 }
 
-void CGroupUserParser::OnDiscussInvited(CRecordReader& in)
+void CGroupUserParser::OnDiscussInvited(const stDiscussInvitedGroupUserCmd& cmd, CRecordReader& in)
 {
-    stDiscussInvitedGroupUserCmd cmd;
-    if (!ReadRecord(in, cmd, "6/84 invited"))
-        return;
     DeliverNotice(17, FormatOemText(L"用户[%d]将您加入了讨论组。", cmd.dwUserID), 0, CNoticePayload().Bytes(RecordStart(in), sizeof(cmd)));
 }
 
-void CGroupUserParser::OnDiscussMemberChangeID(CRecordReader& in)
+void CGroupUserParser::OnDiscussMemberChangeID(const stMemberIdGroupUserCmd& cmd, CRecordReader& in)
 {
-    stMemberIdGroupUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "6/85 member id") || !pRelation)
+    if (!pRelation)
         return;
     CDiscussGroup* pGroup = pRelation->GetDiscussGroup(cmd.dwGroupID);
     // The same id twice would take the member out.
@@ -213,15 +203,12 @@ void CGroupUserParser::OnDiscussMemberChangeID(CRecordReader& in)
     RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_GROUP, cmd.dwGroupID, 0);
 }
 
-void CGroupUserParser::OnDiscussForward(const stNullUserCmd* pCmd, CRecordReader& in)
+void CGroupUserParser::OnDiscussUserInfo(const stTwoIdsGroupUserCmd& cmd, CRecordReader&)
 {
-    if (pCmd->para == protocol::GROUPUSER_PARA_DISCUSS_FORWARD_82) {
-        stTwoIdsGroupUserCmd cmd;
-        if (ReadRecord(in, cmd, "6/82"))
-            RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_USER_INFO, cmd.dwFirst, cmd.dwSecond);
-        return;
-    }
-    stDiscussForwardGroupUserCmd cmd;
-    if (ReadRecord(in, cmd, "6/90"))
-        RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_CREATE_LIMIT, cmd.wFirst, cmd.wSecond);
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_UPDATE_USER_INFO, cmd.dwFirst, cmd.dwSecond);
+}
+
+void CGroupUserParser::OnDiscussCreateLimit(const stDiscussForwardGroupUserCmd& cmd, CRecordReader&)
+{
+    RaiseParserEvent(APPCMD_DISCUSSGROUP, DISCUSSEVT_CREATE_LIMIT, cmd.wFirst, cmd.wSecond);
 }

@@ -8,7 +8,6 @@
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/NetParser/ChatParserSteps.h"
 #include "IMLib/NetParser/RecordText.h"
-#include "IMLib/Protocol/MainCharCmd.h"
 #include "IMLib/Protocol/RecordReader.h"
 #include "WySystem/Log.h"
 
@@ -20,88 +19,72 @@ const size_t kMaxHeadName = 64;
 
 } // namespace
 
+#define MAINCHAR_ROW(NAME, ...)                                                                                        \
+    {                                                                                                                 \
+        protocol::MAINCHAR_PARA_##NAME,                                                                               \
+            &DispatchListed<protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_##NAME, &CMainCharInfoParser::__VA_ARGS__> \
+    }
+const stRecordRow<CMainCharInfoParser> CMainCharInfoParser::s_rows[] = {
+    MAINCHAR_ROW(MAIN_DATA, OnMainData),
+    MAINCHAR_ROW(STATE_CHANGE, OnStateChange),
+    MAINCHAR_ROW(MOOD, OnContactMood),
+    MAINCHAR_ROW(SEARCH_RESULT, Forward<MAINCHAREVT_USER_SEARCH>),
+    MAINCHAR_ROW(SETTINGS, OnSettings),
+    MAINCHAR_ROW(SET_HEAD_RESULT, Forward<MAINCHAREVT_HEAD_CHANGE>),
+    MAINCHAR_ROW(NOTEBOOK, OnNotebook),
+    MAINCHAR_ROW(NOTEBOOK_SAVED, OnNotebookSaved),
+    MAINCHAR_ROW(NICKNAME, OnContactNickName),
+    MAINCHAR_ROW(USERDEF_HEAD_REPLY, Forward<MAINCHAREVT_USERDEF_HEAD>),
+    MAINCHAR_ROW(USERDEF_HEAD_DELETED, Forward<MAINCHAREVT_USERDEF_HEAD_DELETED>),
+    MAINCHAR_ROW(USERDEF_HEADS, OnUserDefHeads),
+    MAINCHAR_ROW(INFO_SAVED, Forward<MAINCHAREVT_CHANNEL_USER_INFO>),
+    MAINCHAR_ROW(LEVEL, OnLevel),
+    MAINCHAR_ROW(CONDITION_SEARCH, Forward<MAINCHAREVT_CONDITION_SEARCH>),
+    MAINCHAR_ROW(RESIDENT_GUILD, Forward<MAINCHAREVT_RESIDENT_GUILD>),
+    MAINCHAR_ROW(BASE_INFO, OnBaseInfo),
+    MAINCHAR_ROW(GAME_LIST, Forward<MAINCHAREVT_WEB_GAMES>),
+    MAINCHAR_ROW(GUILD, OnGuild),
+    MAINCHAR_ROW(DETAIL_INFO, OnDetailInfo),
+    MAINCHAR_ROW(FRIEND_SEARCH, Forward<MAINCHAREVT_FRIEND_SEARCH>),
+};
+#undef MAINCHAR_ROW
+
 bool CMainCharInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    switch (pCmd->para) {
-    case protocol::MAINCHAR_PARA_MAIN_DATA:
-        OnMainData(pCmd, nLen);
-        break;
-    case protocol::MAINCHAR_PARA_STATE_CHANGE:
-        Release_WriteLogF("recv state change\n");
-        break;
-    case protocol::MAINCHAR_PARA_MOOD:
-        OnContactMood(in);
-        break;
-    case protocol::MAINCHAR_PARA_SETTINGS:
-        OnSettings(in);
-        break;
-    case protocol::MAINCHAR_PARA_NOTEBOOK:
-        OnNotebook(in);
-        break;
-    case protocol::MAINCHAR_PARA_NOTEBOOK_SAVED:
-        RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_NOTE_SAVED, 0, 0);
-        break;
-    case protocol::MAINCHAR_PARA_NICKNAME:
-        OnContactNickName(in);
-        break;
-    case protocol::MAINCHAR_PARA_USERDEF_HEADS:
-        OnUserDefHeads(in);
-        break;
-    case protocol::MAINCHAR_PARA_LEVEL:
-        OnLevel(in);
-        break;
-    case protocol::MAINCHAR_PARA_BASE_INFO:
-        OnBaseInfo(in);
-        break;
-    case protocol::MAINCHAR_PARA_GUILD:
-        OnGuild(in);
-        break;
-    case protocol::MAINCHAR_PARA_DETAIL_INFO:
-        OnDetailInfo(in);
-        break;
-    default: {
-        // Replies read by the main-character handlers themselves.
-        static const struct { uint8_t para; enMainCharEvent nSubId; } kForwarded[] = {
-            {protocol::MAINCHAR_PARA_SEARCH_RESULT, MAINCHAREVT_USER_SEARCH},
-            {protocol::MAINCHAR_PARA_SET_HEAD_RESULT, MAINCHAREVT_HEAD_CHANGE},
-            {protocol::MAINCHAR_PARA_USERDEF_HEAD_REPLY, MAINCHAREVT_USERDEF_HEAD},
-            {protocol::MAINCHAR_PARA_USERDEF_HEAD_DELETED, MAINCHAREVT_USERDEF_HEAD_DELETED},
-            {protocol::MAINCHAR_PARA_INFO_SAVED, MAINCHAREVT_CHANNEL_USER_INFO},
-            {protocol::MAINCHAR_PARA_CONDITION_SEARCH, MAINCHAREVT_CONDITION_SEARCH},
-            {protocol::MAINCHAR_PARA_RESIDENT_GUILD, MAINCHAREVT_RESIDENT_GUILD},
-            {protocol::MAINCHAR_PARA_GAME_LIST, MAINCHAREVT_WEB_GAMES},
-            {protocol::MAINCHAR_PARA_FRIEND_SEARCH, MAINCHAREVT_FRIEND_SEARCH},
-        };
-        for (const auto& entry : kForwarded) {
-            if (entry.para == pCmd->para)
-                RaiseParserEvent(APPCMD_MAINCHAR, entry.nSubId, reinterpret_cast<WPARAM>(pCmd), nLen);
-        }
-        break;
-    }
-    }
+    if (const stRecordRow<CMainCharInfoParser>* pRow = FindRecordRow(s_rows, pCmd->para))
+        pRow->pfnDispatch(*this, in);
     return false;
 }
 
-void CMainCharInfoParser::OnMainData(const stNullUserCmd* pCmd, unsigned nLen)
+template <enMainCharEvent nSubId>
+void CMainCharInfoParser::Forward(const stNullUserCmd&, CRecordReader& in)
 {
-    CRecordReader in(pCmd, nLen);
-    stUserMainDataMainCharCmd data;
-    if (!ReadRecord(in, data, "3/1 main data"))
-        return;
+    RaiseParserEvent(APPCMD_MAINCHAR, nSubId, reinterpret_cast<WPARAM>(RecordStart(in)), in.Size());
+}
+
+void CMainCharInfoParser::OnMainData(const stUserMainDataMainCharCmd& data, CRecordReader& in)
+{
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
     CMainCharacter::ApplyMainData(*pMainChar, data);
     // Running games learn the own data from the record itself.
-    RaiseRecordEvent(APPCMD_GAME, GAMEEVT_OWN_DATA, pCmd, nLen);
+    RaiseRecordEvent(APPCMD_GAME, GAMEEVT_OWN_DATA, RecordStart(in), in.Size());
 }
 
-void CMainCharInfoParser::OnContactMood(CRecordReader& in)
+void CMainCharInfoParser::OnStateChange(const stChangeStateMainCharCmd&, CRecordReader&)
 {
-    stUserMoodMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/3 mood"))
-        return;
+    Release_WriteLogF("recv state change\n");
+}
+
+void CMainCharInfoParser::OnNotebookSaved(const stNullUserCmd&, CRecordReader&)
+{
+    RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_NOTE_SAVED, 0, 0);
+}
+
+void CMainCharInfoParser::OnContactMood(const stUserMoodMainCharCmd& cmd, CRecordReader&)
+{
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
     if (!pUser)
@@ -110,11 +93,8 @@ void CMainCharInfoParser::OnContactMood(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_SIGN, cmd.dwUserID, 0);
 }
 
-void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
+void CMainCharInfoParser::OnContactNickName(const stUserNickNameMainCharCmd& cmd, CRecordReader&)
 {
-    stUserNickNameMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/18 nickname"))
-        return;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
     CIMUser* pUser = pRelation ? pRelation->GetUser(cmd.dwUserID) : nullptr;
     if (!pUser)
@@ -123,11 +103,8 @@ void CMainCharInfoParser::OnContactNickName(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_NAME, cmd.dwUserID, 0);
 }
 
-void CMainCharInfoParser::OnSettings(CRecordReader& in)
+void CMainCharInfoParser::OnSettings(const stUserSettingsMainCharCmd& cmd, CRecordReader&)
 {
-    stUserSettingsMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/12 settings"))
-        return;
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
@@ -140,25 +117,19 @@ void CMainCharInfoParser::OnSettings(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_OWN_DATA, 4, 0);
 }
 
-void CMainCharInfoParser::OnNotebook(CRecordReader& in)
+void CMainCharInfoParser::OnNotebook(const stNotebookMainCharCmd& cmd, CRecordReader& in)
 {
-    stNotebookMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/16 notebook"))
-        return;
     if (!in.Fits(cmd.wLength, 1)) {
-        in.Reject("3/16 notebook length");
+        in.Reject("length");
         return;
     }
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_NOTE_TEXT, reinterpret_cast<WPARAM>(in.Current()), cmd.wLength);
 }
 
-void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
+void CMainCharInfoParser::OnUserDefHeads(const stUserDefHeadsMainCharCmd& cmd, CRecordReader& in)
 {
-    stUserDefHeadsMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/22 head images"))
-        return;
     if (!in.Fits(cmd.dwSize, 1)) {
-        in.Reject("3/22 head images size");
+        in.Reject("size");
         return;
     }
     CMainCharBase* pMainChar = GetParserMainChar();
@@ -173,16 +144,13 @@ void CMainCharInfoParser::OnUserDefHeads(CRecordReader& in)
         if (!name.empty() && IsAcceptableFileName(name))
             pMainChar->AddUserDefHead(name);
         else if (!name.empty())
-            Release_WriteLogF("3/22 head image name refused\n");
+            Release_WriteLogF("head image name refused\n");
         nStart = i + 1;
     }
 }
 
-void CMainCharInfoParser::OnLevel(CRecordReader& in)
+void CMainCharInfoParser::OnLevel(const stLevelMainCharCmd& cmd, CRecordReader&)
 {
-    stLevelMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/35 level"))
-        return;
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
@@ -193,11 +161,8 @@ void CMainCharInfoParser::OnLevel(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_LEVEL_INFO, 0, 0);
 }
 
-void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
+void CMainCharInfoParser::OnBaseInfo(const stUserBaseInfoMainCharCmd& cmd, CRecordReader&)
 {
-    stUserBaseInfoMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/40 base information"))
-        return;
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;
@@ -207,20 +172,14 @@ void CMainCharInfoParser::OnBaseInfo(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_OWN_DATA, 1, 0);
 }
 
-void CMainCharInfoParser::OnGuild(CRecordReader& in)
+void CMainCharInfoParser::OnGuild(const stUserGuildMainCharCmd& cmd, CRecordReader&)
 {
-    stUserGuildMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/43 guild"))
-        return;
     if (CMainCharBase* pMainChar = GetParserMainChar())
         pMainChar->m_guildID = cmd.qwGuildID;
 }
 
-void CMainCharInfoParser::OnDetailInfo(CRecordReader& in)
+void CMainCharInfoParser::OnDetailInfo(const stUserDetailInfoMainCharCmd& cmd, CRecordReader&)
 {
-    stUserDetailInfoMainCharCmd cmd;
-    if (!ReadRecord(in, cmd, "3/44 detail information"))
-        return;
     CMainCharBase* pMainChar = GetParserMainChar();
     if (!pMainChar)
         return;

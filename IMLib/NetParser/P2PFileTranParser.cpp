@@ -4,7 +4,7 @@
 #include "IMLib/P2P/TunneloProxy.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
 #include "IMLib/Protocol/P2PCmd.h"
-#include "IMLib/Protocol/RecordReader.h"
+#include "IMLib/Protocol/RecordRows.h"
 #include "WySystem/Log.h"
 
 bool CP2PFileTranParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
@@ -19,10 +19,10 @@ bool CP2PFileTranParser::OnRetXmppAdapterInfo(const stNullUserCmd* pCmd, unsigne
 {
     CRecordReader in(pCmd, nLen);
     stP2PSignalCmd head;
-    if (!in.Read(head))
-        return in.Reject("11/9 signalling");
+    if (!ReadListed<protocol::P2P_CMD, protocol::P2P_PARA_SIGNAL>(in, head))
+        return false;
     if (head.dwLength >= protocol::kMaxSignalText || !in.Fits(head.dwLength, 1))
-        return in.Reject("11/9 signalling length");
+        return in.Reject("length");
     const char* pszText = reinterpret_cast<const char*>(in.Current());
     // The head's peer id is the sender as the server knows him; a text that
     // names another is not handed on, so no one speaks for a friend.
@@ -34,7 +34,7 @@ bool CP2PFileTranParser::OnRetXmppAdapterInfo(const stNullUserCmd* pCmd, unsigne
             return true;
         }
         if (!bFromPeer)
-            return in.Reject("11/9 sender");
+            return in.Reject("sender");
         pFacade->PushSignal(pszText, head.dwLength);
         return true;
     case protocol::P2P_CHANNEL_ENGINE:
@@ -43,10 +43,10 @@ bool CP2PFileTranParser::OnRetXmppAdapterInfo(const stNullUserCmd* pCmd, unsigne
             return true;
         }
         if (!bFromPeer)
-            return in.Reject("11/9 sender");
+            return in.Reject("sender");
         pProxy->PushSignal(pszText, head.dwLength);
         return true;
     default:
-        return in.Reject("11/9 channel");
+        return in.Reject("channel");
     }
 }

@@ -11,7 +11,6 @@
 #include "IMLib/NetParser/ParserPeople.h"
 #include "IMLib/NetParser/RecordText.h"
 #include "IMLib/NetParser/SystemMessageText.h"
-#include "IMLib/Protocol/RelationCmd.h"
 #include "WySystem/Log.h"
 
 #include <vector>
@@ -49,88 +48,70 @@ stUserBaseInfo SafeBaseInfo(const stUserBaseInfo& info)
 
 } // namespace
 
+#define RELATION_ROW(NAME, ...)                                                                                     \
+    {                                                                                                               \
+        protocol::RELATION_PARA_##NAME,                                                                             \
+            &DispatchListed<protocol::RELATION_CMD, protocol::RELATION_PARA_##NAME, &CRelationParser::__VA_ARGS__> \
+    }
+const stRecordRow<CRelationParser> CRelationParser::s_rows[] = {
+    RELATION_ROW(GROUP_LIST, OnFriendGroups),
+    RELATION_ROW(STATE, OnUserState),
+    RELATION_ROW(STATE_LIST, OnUserStateList),
+    RELATION_ROW(ADD_REPLY, Forward<RELATIONEVT_ADD_REPLY, stAddReplyRelationUserCmd>),
+    RELATION_ROW(ADDED_BY, OnAddedBy),
+    RELATION_ROW(ADD_SUCCEEDED, Forward<RELATIONEVT_ADD_SUCCESS, stAddSucceededRelationUserCmd>),
+    RELATION_ROW(REQUEST, OnFriendRequest),
+    RELATION_ROW(ACCEPTED, OnRequestAccepted),
+    RELATION_ROW(REFUSED, OnRequestRefused),
+    RELATION_ROW(LIST_FULL, OnListFull),
+    RELATION_ROW(FULL_INFO, OnRevUserFullInfo),
+    RELATION_ROW(REMARK, OnUserRemark),
+    RELATION_ROW(BASE_INFO_LIST, OnBaseInfoList),
+    RELATION_ROW(ADDED_TO_GROUP, OnAddedToGroup),
+    RELATION_ROW(ID_CHANGES, OnBuddyImIdUpdate),
+    RELATION_ROW(CHANNEL_LEVEL, Forward<RELATIONEVT_MEMBER_LEVEL, stMemberLevelRelationUserCmd>),
+    RELATION_ROW(CHANNEL_LEVEL_BADGES, Forward<RELATIONEVT_MEMBER_TIPS, stMemberTipsRelationUserCmd>),
+    RELATION_ROW(CURRENT_CHANNEL, Forward<RELATIONEVT_FRIEND_CHANNEL, stFriendChannelRelationUserCmd>),
+    RELATION_ROW(GROUP_ORDER, OnGroupOrder),
+    RELATION_ROW(GUILD_INFO, Forward<RELATIONEVT_GUILD_INFO, stGuildInfoRelationUserCmd>),
+};
+#undef RELATION_ROW
+
 bool CRelationParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    switch (pCmd->para) {
-    case protocol::RELATION_PARA_GROUP_LIST:
-        OnFriendGroups(in);
-        break;
-    case protocol::RELATION_PARA_STATE:
-        OnUserState(in);
-        break;
-    case protocol::RELATION_PARA_STATE_LIST:
-        OnUserStateList(in);
-        break;
-    case protocol::RELATION_PARA_ADD_REPLY:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADD_REPLY, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_ADDED_BY:
-        OnAddedBy(in);
-        break;
-    case protocol::RELATION_PARA_ADD_SUCCEEDED:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADD_SUCCESS, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_REQUEST:
-        OnFriendRequest(in);
-        break;
-    case protocol::RELATION_PARA_ACCEPTED:
-        OnRequestAccepted(in);
-        break;
-    case protocol::RELATION_PARA_REFUSED:
-        OnRequestRefused(in);
-        break;
-    case protocol::RELATION_PARA_LIST_FULL:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_COUNT_LIMIT, 0, 0);
-        break;
-    case protocol::RELATION_PARA_FULL_INFO:
-        OnRevUserFullInfo(in);
-        break;
-    case protocol::RELATION_PARA_REMARK:
-        OnUserRemark(in);
-        break;
-    case protocol::RELATION_PARA_BASE_INFO_LIST:
-        OnBaseInfoList(pCmd, in);
-        break;
-    case protocol::RELATION_PARA_ADDED_TO_GROUP:
-        OnAddedToGroup(in);
-        break;
-    case protocol::RELATION_PARA_ID_CHANGES:
-        OnBuddyImIdUpdate(in);
-        break;
-    case protocol::RELATION_PARA_CHANNEL_LEVEL:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_MEMBER_LEVEL, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_CHANNEL_LEVEL_BADGES:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_MEMBER_TIPS, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_CURRENT_CHANNEL:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_FRIEND_CHANNEL, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_GROUP_ORDER:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_GROUP_ORDER, AsParam(pCmd), nLen);
-        break;
-    case protocol::RELATION_PARA_GUILD_INFO:
-        RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_GUILD_INFO, AsParam(pCmd), nLen);
-        break;
-    default:
-        break;
-    }
+    if (const stRecordRow<CRelationParser>* pRow = FindRecordRow(s_rows, pCmd->para))
+        pRow->pfnDispatch(*this, in);
     return false;
 }
 
-void CRelationParser::OnFriendGroups(CRecordReader& in)
+template <enRelationEvent nSubId, class Layout>
+void CRelationParser::Forward(const Layout&, CRecordReader& in)
 {
-    stFriendGroupListRelationUserCmd head;
-    if (!ReadRecord(in, head, "5/1 friend groups"))
-        return;
+    RaiseRecordEvent(APPCMD_RELATION, nSubId, RecordStart(in), in.Size());
+}
+
+void CRelationParser::OnListFull(const stNullUserCmd&, CRecordReader&)
+{
+    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_COUNT_LIMIT, 0, 0);
+}
+
+void CRelationParser::OnGroupOrder(const stGroupOrderChangedRelationUserCmd& cmd, CRecordReader& in)
+{
+    if (CRelationManager* pRelation = CRelationManager::GetSingleton())
+        pRelation->ChangeFriendGroupOrder(cmd.wGroupID, cmd.byOldOrder, cmd.byNewOrder);
+    RaiseRecordEvent(APPCMD_RELATION, RELATIONEVT_GROUP_ORDER, RecordStart(in), in.Size());
+}
+
+void CRelationParser::OnFriendGroups(const stFriendGroupListRelationUserCmd& head, CRecordReader& in)
+{
     // The whole list is checked before any group is applied, so a list
     // that runs past the record changes nothing.
     const size_t nFirstGroup = in.Position();
     for (uint16_t i = 0; i < head.wCount; ++i) {
         stFriendGroupEntry group;
         if (!in.Read(group) || !in.Fits(group.wMemberCount, sizeof(uint32_t)) || !in.Skip(group.wMemberCount * 4u)) {
-            in.Reject("5/1 friend group");
+            in.Reject("friend group");
             return;
         }
     }
@@ -156,11 +137,10 @@ void CRelationParser::OnFriendGroups(CRecordReader& in)
     }
 }
 
-void CRelationParser::OnUserState(CRecordReader& in)
+void CRelationParser::OnUserState(const stUserStateRelationUserCmd& cmd, CRecordReader& in)
 {
-    stUserStateRelationUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "5/8 presence") || !pRelation)
+    if (!pRelation)
         return;
     if (CIMUser* pFriend = pRelation->GetFriend(cmd.dwUserID)) {
         if (pFriend->m_state == cmd.wState)
@@ -177,13 +157,10 @@ void CRelationParser::OnUserState(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_HEAD_DROP, cmd.dwUserID, 0);
 }
 
-void CRelationParser::OnUserStateList(CRecordReader& in)
+void CRelationParser::OnUserStateList(const stUserStateListRelationUserCmd& head, CRecordReader& in)
 {
-    stUserStateListRelationUserCmd head;
-    if (!ReadRecord(in, head, "5/9 presence list"))
-        return;
     if (!in.Fits(head.wCount, sizeof(stUserStateEntry))) {
-        in.Reject("5/9 presence count");
+        in.Reject("presence count");
         return;
     }
     CRelationManager* pRelation = CRelationManager::GetSingleton();
@@ -199,18 +176,13 @@ void CRelationParser::OnUserStateList(CRecordReader& in)
     RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_HEAD_QUEUE, 0, 0);
 }
 
-void CRelationParser::OnAddedBy(CRecordReader& in)
+void CRelationParser::OnAddedBy(const stAddedByRelationUserCmd& cmd, CRecordReader& in)
 {
-    stAddedByRelationUserCmd cmd;
-    if (ReadRecord(in, cmd, "5/13 added by"))
-        DeliverNotice(106, FormatOemText(L"%d将您列入好友名单", cmd.dwUserID), 0, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+    DeliverNotice(106, FormatOemText(L"%d将您列入好友名单", cmd.dwUserID), 0, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
 }
 
-void CRelationParser::OnFriendRequest(CRecordReader& in)
+void CRelationParser::OnFriendRequest(const stFriendRequestRelationUserCmd& cmd, CRecordReader& in)
 {
-    stFriendRequestRelationUserCmd cmd;
-    if (!ReadRecord(in, cmd, "5/16 friend request"))
-        return;
     // A request from someone already answered this session is not asked again.
     uint32_t dwAnswered = 0;
     if (CClientApplication::GetUserRequestTime(cmd.dwUserID, dwAnswered))
@@ -218,31 +190,25 @@ void CRelationParser::OnFriendRequest(CRecordReader& in)
     DeliverNotice(105, FieldText(cmd.szText), cmd.dwUserID, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
 }
 
-void CRelationParser::OnRequestAccepted(CRecordReader& in)
+void CRelationParser::OnRequestAccepted(const stRequestAcceptedRelationUserCmd& cmd, CRecordReader& in)
 {
-    stRequestAcceptedRelationUserCmd cmd;
-    if (ReadRecord(in, cmd, "5/18 request accepted"))
-        DeliverNotice(104, std::string(), cmd.dwUserID, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
+    DeliverNotice(104, std::string(), cmd.dwUserID, CNoticePayload().Bytes(&cmd, sizeof(cmd)));
 }
 
-void CRelationParser::OnRequestRefused(CRecordReader& in)
+void CRelationParser::OnRequestRefused(const stRequestRefusedRelationUserCmd& cmd, CRecordReader& in)
 {
-    stRequestRefusedRelationUserCmd cmd;
-    if (!ReadRecord(in, cmd, "5/21 request refused"))
-        return;
     if (!in.Fits(cmd.wLength, 1)) {
-        in.Reject("5/21 reason length");
+        in.Reject("reason length");
         return;
     }
     DeliverNotice(102, FormatOemText(L"%d拒绝您的请求. ", cmd.dwUserID), 0,
                   CNoticePayload().Bytes(RecordStart(in), sizeof(cmd) + cmd.wLength));
 }
 
-void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
+void CRelationParser::OnRevUserFullInfo(const stUserFullInfoRelationUserCmd& cmd, CRecordReader& in)
 {
-    stUserFullInfoRelationUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "5/25 full information") || !pRelation)
+    if (!pRelation)
         return;
     CIMUser* pHeld = pRelation->GetUser(cmd.dwUserID);
     // Someone the relation manager does not hold is shown from a person
@@ -280,11 +246,10 @@ void CRelationParser::OnRevUserFullInfo(CRecordReader& in)
         RaiseParserEvent(APPCMD_MAINCHAR, MAINCHAREVT_USER_INFO, cmd.dwUserID, 0);
 }
 
-void CRelationParser::OnUserRemark(CRecordReader& in)
+void CRelationParser::OnUserRemark(const stUserRemarkInfoRelationUserCmd& cmd, CRecordReader& in)
 {
-    stUserRemarkInfoRelationUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "5/27 remark") || !pRelation)
+    if (!pRelation)
         return;
     CIMUser* pUser = pRelation->GetUser(cmd.dwUserID);
     if (!pUser)
@@ -297,13 +262,10 @@ void CRelationParser::OnUserRemark(CRecordReader& in)
     RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_REMARK, AsParam(pUser), 0);
 }
 
-void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& in)
+void CRelationParser::OnBaseInfoList(const stUserBaseInfoListRelationUserCmd& head, CRecordReader& in)
 {
-    stUserBaseInfoListRelationUserCmd head;
-    if (!ReadRecord(in, head, "5/28 base information"))
-        return;
     if (!in.Fits(head.wCount, sizeof(stUserBaseInfo))) {
-        in.Reject("5/28 base information count");
+        in.Reject("count");
         return;
     }
     CRelationManager* pRelation = CRelationManager::GetSingleton();
@@ -314,14 +276,13 @@ void CRelationParser::OnBaseInfoList(const stNullUserCmd* pCmd, CRecordReader& i
         in.Read(info);
         pRelation->UpdateUserBaseInfo(SafeBaseInfo(info));
     }
-    RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_USER_LIST, AsParam(pCmd), in.Size());
+    RaiseRecordEvent(APPCMD_RELATION, RELATIONEVT_USER_LIST, RecordStart(in), in.Size());
 }
 
-void CRelationParser::OnAddedToGroup(CRecordReader& in)
+void CRelationParser::OnAddedToGroup(const stAddedToGroupRelationUserCmd& cmd, CRecordReader& in)
 {
-    stAddedToGroupRelationUserCmd cmd;
     CRelationManager* pRelation = CRelationManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "5/29 added to a group") || !pRelation)
+    if (!pRelation)
         return;
     const uint32_t dwUserID = cmd.info.dwUserID;
     const bool bNew = pRelation->GetUser(dwUserID) == nullptr;
@@ -338,13 +299,10 @@ void CRelationParser::OnAddedToGroup(CRecordReader& in)
     RaiseParserEvent(APPCMD_RELATION, RELATIONEVT_ADDED_TO_GROUP, dwUserID, cmd.wGroupID);
 }
 
-void CRelationParser::OnBuddyImIdUpdate(CRecordReader& in)
+void CRelationParser::OnBuddyImIdUpdate(const stIdChangesRelationUserCmd& head, CRecordReader& in)
 {
-    stIdChangesRelationUserCmd head;
-    if (!ReadRecord(in, head, "5/38 id changes"))
-        return;
     if (!in.Fits(head.wCount, sizeof(stIdChangeEntry))) {
-        in.Reject("5/38 id change count");
+        in.Reject("count");
         return;
     }
     CRelationManager* pRelation = CRelationManager::GetSingleton();

@@ -3,7 +3,6 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/RecordReader.h"
-#include "IMLib/Protocol/TimerCmd.h"
 #include "WySystem/Log.h"
 
 namespace {
@@ -16,37 +15,31 @@ CIMTimeManager* TimeManager()
 }
 } // namespace
 
+#define TIMER_ROW(NAME, Handler) \
+    { protocol::TIMER_PARA_##NAME, &DispatchListed<protocol::TIMER_CMD, protocol::TIMER_PARA_##NAME, &CTimerRoleParser::Handler> }
+const stRecordRow<CTimerRoleParser> CTimerRoleParser::s_rows[] = {
+    TIMER_ROW(SERVER_TIME, OnServerTime),
+    TIMER_ROW(KEEPALIVE_BASE, OnKeepAliveBase),
+    TIMER_ROW(PROBE, OnTimeProbe),
+};
+#undef TIMER_ROW
+
 bool CTimerRoleParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
-    switch (pCmd->para) {
-    case protocol::TIMER_PARA_SERVER_TIME:
-        return OnServerTime(pCmd, nLen);
-    case protocol::TIMER_PARA_KEEPALIVE_BASE:
-        return OnKeepAliveBase(pCmd, nLen);
-    case protocol::TIMER_PARA_PROBE:
-        return OnTimeProbe();
-    default:
-        return false;
-    }
+    CRecordReader in(pCmd, nLen);
+    const stRecordRow<CTimerRoleParser>* pRow = FindRecordRow(s_rows, pCmd->para);
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CTimerRoleParser::OnServerTime(const stNullUserCmd* pCmd, unsigned nLen)
+bool CTimerRoleParser::OnServerTime(const stServerTimeCmd& rec, CRecordReader&)
 {
-    CRecordReader in(pCmd, nLen);
-    stServerTimeCmd rec;
-    if (!in.Read(rec))
-        return in.Reject("server time");
     if (CIMTimeManager* pTime = TimeManager())
         pTime->SetServerTime(rec.dwServerTime);
     return true;
 }
 
-bool CTimerRoleParser::OnKeepAliveBase(const stNullUserCmd* pCmd, unsigned nLen)
+bool CTimerRoleParser::OnKeepAliveBase(const stKeepAliveBaseCmd& rec, CRecordReader&)
 {
-    CRecordReader in(pCmd, nLen);
-    stKeepAliveBaseCmd rec;
-    if (!in.Read(rec))
-        return in.Reject("keep-alive base");
     if (CIMTimeManager* pTime = TimeManager())
         pTime->SetKeepAliveBase(rec.dwBase, rec.dwStartTick);
     // A later background reconnection (104/17) carries the new value.
@@ -55,7 +48,7 @@ bool CTimerRoleParser::OnKeepAliveBase(const stNullUserCmd* pCmd, unsigned nLen)
     return true;
 }
 
-bool CTimerRoleParser::OnTimeProbe()
+bool CTimerRoleParser::OnTimeProbe(const stTimeProbeCmd&, CRecordReader&)
 {
     // Only a probe inside a batch comes this way; a lone one is answered from
     // the receive thread's post without being queued.

@@ -69,7 +69,6 @@ struct stChannelIconListCmd : stNullUserCmd {
     uint32_t dwCount = 0;
     uint8_t reserved[11] = {};
 };
-static_assert(sizeof(stChannelIconListCmd) == 29, "13/190 has 29 bytes before its entries");
 
 // An entry of the list: a NUL-terminated name first.
 struct stChannelIconListEntry {

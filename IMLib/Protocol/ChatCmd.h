@@ -4,18 +4,26 @@
 // are the fixed heads; a text follows where a length field says so. Texts
 // are 8-bit in the system OEM code page.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 4, one line each (IMLib/Protocol/RecordList.h):
+// sub-command, constant, layout, its size, way and log name.
+#define CHAT_RECORDS(X)                                                                             \
+    X(1, MESSAGE, stSendChatMsgChatUserCmd, 13, RECORD_BOTH, "private message")                    \
+    X(2, INPUT_NOTIFY, stInputNotifyChatUserCmd, 11, RECORD_BOTH, "typing notice")                 \
+    X(3, SYSTEM_TEXT, stSysMsgChatUserCmd, 13, RECORD_RECEIVED, "system text")                     \
+    X(4, SHAKE_WINDOW, stShakeWindowChatUserCmd, 10, RECORD_BOTH, "window shake")                  \
+    X(5, MAGIC_FACE, stPlayMagicFaceChatUserCmd, 12, RECORD_RECEIVED, "animated emoticon")         \
+    X(6, MESSAGE_2, stSendChatMsgChatUserCmd, 13, RECORD_RECEIVED, "private message")              \
+    X(7, NOTICE, stNoticeChatUserCmd, 9, RECORD_RECEIVED, "notice")                                \
+    X(10, TEMP_MESSAGE, stTempChatMsgChatUserCmd, 17, RECORD_BOTH, "temporary-chat message")       \
+    X(11, TEMP_MESSAGE_2, stTempChatMsgChatUserCmd, 17, RECORD_RECEIVED, "temporary-chat message")
 
 namespace protocol {
 const uint8_t CHAT_CMD = 4;
-const uint8_t CHAT_PARA_MESSAGE = 1;
-const uint8_t CHAT_PARA_INPUT_NOTIFY = 2;
-const uint8_t CHAT_PARA_SYSTEM_TEXT = 3;
-const uint8_t CHAT_PARA_SHAKE_WINDOW = 4;
-const uint8_t CHAT_PARA_MAGIC_FACE = 5;
-const uint8_t CHAT_PARA_MESSAGE_2 = 6;
-const uint8_t CHAT_PARA_NOTICE = 7;
-const uint8_t CHAT_PARA_TEMP_MESSAGE = 10;
-const uint8_t CHAT_PARA_TEMP_MESSAGE_2 = 11;
+#define CHAT_PARA_CONSTANT(para, NAME, ...) const uint8_t CHAT_PARA_##NAME = para;
+CHAT_RECORDS(CHAT_PARA_CONSTANT)
+#undef CHAT_PARA_CONSTANT
 
 // The relation flag of 4/1: the recipient is not among the sender's friends.
 const uint8_t CHAT_RELATION_NOT_FRIEND = 2;
@@ -42,7 +50,6 @@ struct stSendChatMsgChatUserCmd : stNullUserCmd {
     uint16_t wTextLen = 0;  // with the NUL
     // char text[wTextLen]
 };
-static_assert(sizeof(stSendChatMsgChatUserCmd) == 13, "4/1 head is 13 bytes");
 
 // 4/2: the sender is typing (1) or stopped.
 struct stInputNotifyChatUserCmd : stNullUserCmd {
@@ -50,7 +57,6 @@ struct stInputNotifyChatUserCmd : stNullUserCmd {
     uint32_t dwSenderID = 0;
     uint8_t byTyping = 0;
 };
-static_assert(sizeof(stInputNotifyChatUserCmd) == 11, "4/2 is 11 bytes");
 
 // 4/3: a system text.
 struct stSysMsgChatUserCmd : stNullUserCmd {
@@ -61,14 +67,12 @@ struct stSysMsgChatUserCmd : stNullUserCmd {
     uint16_t wTextLen = 0;
     // char text[wTextLen]
 };
-static_assert(sizeof(stSysMsgChatUserCmd) == 13, "4/3 head is 13 bytes");
 
 // 4/4: the sender shakes the chat window.
 struct stShakeWindowChatUserCmd : stNullUserCmd {
     stShakeWindowChatUserCmd() : stNullUserCmd(protocol::CHAT_CMD, protocol::CHAT_PARA_SHAKE_WINDOW) {}
     uint32_t dwSenderID = 0;
 };
-static_assert(sizeof(stShakeWindowChatUserCmd) == 10, "4/4 is 10 bytes");
 
 // 4/5: an animated emoticon; the text runs to its NUL.
 struct stPlayMagicFaceChatUserCmd : stNullUserCmd {
@@ -77,7 +81,6 @@ struct stPlayMagicFaceChatUserCmd : stNullUserCmd {
     uint16_t wTextLen = 0;  // with the NUL, at most 1024
     // char text[]
 };
-static_assert(sizeof(stPlayMagicFaceChatUserCmd) == 12, "4/5 head is 12 bytes");
 
 // 4/5 as the client sends it: the receiver instead of the sender. The
 // buffer holds room for two bytes per unit of the text, zeros after its NUL.
@@ -96,7 +99,6 @@ struct stNoticeChatUserCmd : stNullUserCmd {
     uint16_t wTextLen = 0;
     // char text[wTextLen]
 };
-static_assert(sizeof(stNoticeChatUserCmd) == 9, "4/7 head is 9 bytes");
 
 // 4/10 and 4/11: a message from someone met in a flock (chat type 0) or a
 // discussion group (1).
@@ -108,6 +110,13 @@ struct stTempChatMsgChatUserCmd : stNullUserCmd {
     uint8_t byChatType = 0;
     // char text[wTextLen], NUL-terminated
 };
-static_assert(sizeof(stTempChatMsgChatUserCmd) == 17, "4/10 head is 17 bytes");
 
 #pragma pack(pop)
+
+#define CHAT_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::CHAT_CMD, __VA_ARGS__)
+CHAT_RECORDS(CHAT_RECORD_LAYOUT)
+#undef CHAT_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kChatRecords[] = {CHAT_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

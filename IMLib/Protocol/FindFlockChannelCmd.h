@@ -129,7 +129,6 @@ struct stFoundChannelOneHead : stNullUserCmd {
     uint8_t reserved[8] = {};
     uint64_t qwChannelID = 0;
 };
-static_assert(sizeof(stFoundChannelOneHead) == 22, "13/75's name starts at 22");
 
 // 13/77: the head before the ids found by name.
 struct stFoundChannelListHead : stNullUserCmd {
@@ -145,7 +144,6 @@ struct stFoundChannelClassifiedHead : stNullUserCmd {
     uint16_t wCount = 0;
     uint8_t byEnd = 0;
 };
-static_assert(sizeof(stFoundChannelClassifiedHead) == 20, "13/144's channels start at 20");
 
 struct stFoundChannelItem {
     uint64_t qwChannelID = 0;

@@ -2,15 +2,24 @@
 // Category 16, the game voice channel: the channels games open for their
 // players, whose ids lie above 300,000,000,000.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 16 the client receives, one line each
+// (IMLib/Protocol/RecordList.h); the bare heads are read by the buses.
+#define GAME_VOICE_RECORDS(X) \
+    X(8, NOTICE_8, stNullUserCmd, 6, RECORD_RECEIVED, "notice") \
+    X(11, VOICE_FONT, stGameVoiceFontCmd, 7, RECORD_RECEIVED, "voice font") \
+    X(35, CHANNEL_STATE, stNullUserCmd, 6, RECORD_RECEIVED, "game channel state") \
+    X(37, CHANNEL_CREATED, stNullUserCmd, 6, RECORD_RECEIVED, "game channel created") \
+    X(39, CHANNEL_JOINED, stGameChannelJoinedCmd, 15, RECORD_RECEIVED, "game channel joined")
 
 namespace protocol {
 const uint8_t GAME_VOICE_CMD = 16;
-const uint8_t GAME_VOICE_PARA_NOTICE_8 = 8;
-const uint8_t GAME_VOICE_PARA_VOICE_FONT = 11;
+#define GAME_VOICE_PARA_CONSTANT(para, NAME, ...) const uint8_t GAME_VOICE_PARA_##NAME = para;
+GAME_VOICE_RECORDS(GAME_VOICE_PARA_CONSTANT)
+#undef GAME_VOICE_PARA_CONSTANT
+// Sent only.
 const uint8_t GAME_VOICE_PARA_EXIT_CHANNEL = 29;
-const uint8_t GAME_VOICE_PARA_CHANNEL_STATE = 35;
-const uint8_t GAME_VOICE_PARA_CHANNEL_CREATED = 37;
-const uint8_t GAME_VOICE_PARA_CHANNEL_JOINED = 39;
 
 // Game channels have ids above this one.
 const uint64_t kGameVoiceChannelFloor = 300000000000ull;
@@ -23,14 +32,12 @@ const uint8_t GAME_CHANNEL_ENTER = 1;   // 16/39
 struct stGameVoiceFontCmd : stNullUserCmd {
     uint8_t byFont = 0;
 };
-static_assert(sizeof(stGameVoiceFontCmd) == 7, "16/11 is 7 bytes");
 
 // 16/39: enter a game channel (1) or not.
 struct stGameChannelJoinedCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint8_t byEnter = 0;
 };
-static_assert(sizeof(stGameChannelJoinedCmd) == 15, "16/39 is 15 bytes");
 
 // 16/37: a game channel was made; kind 4 makes it one of my channels.
 struct stGameChannelCreatedCmd : stNullUserCmd {
@@ -62,3 +69,11 @@ struct stCreateGameChannelCmd : stNullUserCmd {
 static_assert(sizeof(stCreateGameChannelCmd) == 90, "16/36 is 90 bytes");
 
 #pragma pack(pop)
+
+#define GAME_VOICE_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::GAME_VOICE_CMD, __VA_ARGS__)
+GAME_VOICE_RECORDS(GAME_VOICE_RECORD_LAYOUT)
+#undef GAME_VOICE_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kGameVoiceRecords[] = {GAME_VOICE_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

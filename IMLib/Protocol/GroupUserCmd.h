@@ -4,71 +4,81 @@
 // are 8-bit in the system code page and need not end inside their fields.
 // Every change of a member list carries the list's new version.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 6 the client receives, one line each
+// (IMLib/Protocol/RecordList.h): sub-command, constant, layout, its size,
+// way and log name. The records the flock windows read themselves are
+// listed with the bare head.
+#define GROUPUSER_RECORDS(X) \
+    X(3, RESULT, stFlockByteGroupUserCmd, 11, RECORD_RECEIVED, "result") \
+    X(4, MAIN_DATA, stGroupMainDataGroupUserCmd, 56, RECORD_RECEIVED, "flock created") \
+    X(5, MEMBER_STATES, stFlockMembersGroupUserCmd, 12, RECORD_RECEIVED, "member states") \
+    X(6, MEMBER_LIST, stFlockMembersGroupUserCmd, 12, RECORD_RECEIVED, "member list") \
+    X(8, CHAT, stFlockChatMsgGroupUserCmd, 16, RECORD_RECEIVED, "flock chat") \
+    X(10, FORWARD_10, stNullUserCmd, 6, RECORD_RECEIVED, "join rule") \
+    X(12, APPLY, stApplyGroupUserCmd, 117, RECORD_RECEIVED, "application") \
+    X(15, INVITE, stInviteGroupUserCmd, 120, RECORD_RECEIVED, "invitation") \
+    X(17, INVITE_ANSWER, stTwoIdsGroupUserCmd, 14, RECORD_RECEIVED, "invitation answer") \
+    X(18, MEMBERS_ADDED, stMembersAddedGroupUserCmd, 23, RECORD_RECEIVED, "members added") \
+    X(19, APPLY_REFUSED, stOneIdGroupUserCmd, 10, RECORD_RECEIVED, "application refused") \
+    X(20, MEMBER_LEFT, stMemberLeftGroupUserCmd, 89, RECORD_RECEIVED, "member left") \
+    X(22, MEMBER_REMOVED, stMemberRemovedGroupUserCmd, 18, RECORD_RECEIVED, "member removed") \
+    X(24, FLOCK_DATA, stFlockDataGroupUserCmd, 185, RECORD_RECEIVED, "flock data") \
+    X(26, FORWARD_26, stNullUserCmd, 6, RECORD_RECEIVED, "search result") \
+    X(28, UPDATE_GROUP, stFlockInfoGroupUserCmd, 325, RECORD_RECEIVED, "flock data update") \
+    X(29, MEMBER_ROLE, stMemberRoleGroupUserCmd, 22, RECORD_RECEIVED, "member role") \
+    X(30, NOTICE, stFlockByteGroupUserCmd, 11, RECORD_RECEIVED, "notice") \
+    X(32, DISSOLVED, stOneIdGroupUserCmd, 10, RECORD_RECEIVED, "dissolved") \
+    X(34, SYSMSG_34, stTwoIdsGroupUserCmd, 14, RECORD_RECEIVED, "notice") \
+    X(35, SYSMSG_35, stFlockNoticeGroupUserCmd, 15, RECORD_RECEIVED, "notice") \
+    X(36, CREATOR, stCreatorGroupUserCmd, 18, RECORD_RECEIVED, "creator") \
+    X(37, CARD_NAME, stCardNameGroupUserCmd, 52, RECORD_RECEIVED, "card name") \
+    X(38, MEMBER_STATE, stMemberStateGroupUserCmd, 16, RECORD_RECEIVED, "member state") \
+    X(45, RECEIVE_MODE, stFlockByteGroupUserCmd, 11, RECORD_RECEIVED, "receive mode") \
+    X(49, MEMBER_ID, stMemberIdGroupUserCmd, 22, RECORD_RECEIVED, "member id") \
+    X(51, MEMBER_CARD, stMemberCardGroupUserCmd, 227, RECORD_RECEIVED, "member card") \
+    X(53, SYSMSG_53, stFlockUserNoticeGroupUserCmd, 51, RECORD_RECEIVED, "notice") \
+    X(54, FORWARD_54, stRequestFlockUserInfoGroupUserCmd, 16, RECORD_BOTH, "member menu") \
+    X(56, SYSMSG_56, stFlockValueNoticeGroupUserCmd, 48, RECORD_RECEIVED, "notice") \
+    X(71, DISCUSS_NEW, stOneIdGroupUserCmd, 10, RECORD_RECEIVED, "new discussion group") \
+    X(72, DISCUSS_GROUP, stDiscussGroupGroupUserCmd, 48, RECORD_RECEIVED, "discussion group") \
+    X(74, DISCUSS_ADD, stDiscussAddGroupUserCmd, 18, RECORD_RECEIVED, "members added") \
+    X(76, DISCUSS_LEFT, stDiscussLeftGroupUserCmd, 18, RECORD_RECEIVED, "member left") \
+    X(78, DISCUSS_INFO, stDiscussInfoGroupUserCmd, 47, RECORD_RECEIVED, "discussion group") \
+    X(79, DISCUSS_CHAT, stDisGrpChatMsgGroupUserCmd, 16, RECORD_RECEIVED, "discussion chat") \
+    X(82, DISCUSS_FORWARD_82, stTwoIdsGroupUserCmd, 14, RECORD_RECEIVED, "user information") \
+    X(83, DISCUSS_PUBLIC, stDiscussInfoGroupUserCmd, 47, RECORD_RECEIVED, "public information") \
+    X(84, DISCUSS_INVITED, stDiscussInvitedGroupUserCmd, 14, RECORD_RECEIVED, "invited") \
+    X(85, DISCUSS_MEMBER_ID, stMemberIdGroupUserCmd, 22, RECORD_RECEIVED, "member id") \
+    X(90, DISCUSS_FORWARD_90, stDiscussForwardGroupUserCmd, 14, RECORD_RECEIVED, "creation limit") \
+    X(91, FORWARD_91, stFlockPictureCountGroupUserCmd, 13, RECORD_RECEIVED, "picture count") \
+    X(93, FORWARD_93, stNullUserCmd, 6, RECORD_RECEIVED, "sorted search result") \
+    X(95, MAGIC_FACE, stGroupChatMsgGroupUserCmd, 16, RECORD_RECEIVED, "flock emoticon") \
+    X(96, FLOCK_FLAG, stFlockFlagGroupUserCmd, 15, RECORD_RECEIVED, "flock flag") \
+    X(97, APPLY_AGREED, stApplyAgreedGroupUserCmd, 84, RECORD_RECEIVED, "application agreed")
 
 namespace protocol {
 const uint8_t GROUPUSER_CMD = 6;
+#define GROUPUSER_PARA_CONSTANT(para, NAME, ...) const uint8_t GROUPUSER_PARA_##NAME = para;
+GROUPUSER_RECORDS(GROUPUSER_PARA_CONSTANT)
+#undef GROUPUSER_PARA_CONSTANT
 
-// Flocks.
-const uint8_t GROUPUSER_PARA_RESULT = 3;
-const uint8_t GROUPUSER_PARA_MAIN_DATA = 4;
-const uint8_t GROUPUSER_PARA_MEMBER_STATES = 5;
-const uint8_t GROUPUSER_PARA_MEMBER_LIST = 6;
+// Flocks: records the client sends.
 const uint8_t GROUPUSER_PARA_REQUEST_MEMBERS = 7;
-const uint8_t GROUPUSER_PARA_CHAT = 8;
-const uint8_t GROUPUSER_PARA_FORWARD_10 = 10;
-const uint8_t GROUPUSER_PARA_APPLY = 12;
-const uint8_t GROUPUSER_PARA_INVITE = 15;
-const uint8_t GROUPUSER_PARA_INVITE_ANSWER = 17;
-const uint8_t GROUPUSER_PARA_MEMBERS_ADDED = 18;
-const uint8_t GROUPUSER_PARA_APPLY_REFUSED = 19;
-const uint8_t GROUPUSER_PARA_MEMBER_LEFT = 20;
-const uint8_t GROUPUSER_PARA_MEMBER_REMOVED = 22;
 const uint8_t GROUPUSER_PARA_REQUEST_FLOCK = 23;
-const uint8_t GROUPUSER_PARA_FLOCK_DATA = 24;
-const uint8_t GROUPUSER_PARA_FORWARD_26 = 26;
-const uint8_t GROUPUSER_PARA_UPDATE_GROUP = 28;
-const uint8_t GROUPUSER_PARA_MEMBER_ROLE = 29;
-const uint8_t GROUPUSER_PARA_NOTICE = 30;
-const uint8_t GROUPUSER_PARA_DISSOLVED = 32;
-const uint8_t GROUPUSER_PARA_SYSMSG_34 = 34;
-const uint8_t GROUPUSER_PARA_SYSMSG_35 = 35;
-const uint8_t GROUPUSER_PARA_CREATOR = 36;
-const uint8_t GROUPUSER_PARA_CARD_NAME = 37;
-const uint8_t GROUPUSER_PARA_MEMBER_STATE = 38;
 const uint8_t GROUPUSER_PARA_QUESTION_ANSWER = 42;
-const uint8_t GROUPUSER_PARA_RECEIVE_MODE = 45;
-const uint8_t GROUPUSER_PARA_MEMBER_ID = 49;
-const uint8_t GROUPUSER_PARA_MEMBER_CARD = 51;
-const uint8_t GROUPUSER_PARA_SYSMSG_53 = 53;
-const uint8_t GROUPUSER_PARA_FORWARD_54 = 54;
 // Sent only: accept an invitation, remove a member (the server's 6/19 is
 // the refusal of an application), dismiss a flock.
 const uint8_t GROUPUSER_PARA_INVITE_ACCEPT = 16;
 const uint8_t GROUPUSER_PARA_REMOVE_MEMBER = 19;
 const uint8_t GROUPUSER_PARA_DISMISS = 31;
 const uint8_t GROUPUSER_PARA_QUIT = 21;
-const uint8_t GROUPUSER_PARA_SYSMSG_56 = 56;
-const uint8_t GROUPUSER_PARA_FORWARD_91 = 91;
-const uint8_t GROUPUSER_PARA_FORWARD_93 = 93;
-const uint8_t GROUPUSER_PARA_MAGIC_FACE = 95;
-const uint8_t GROUPUSER_PARA_FLOCK_FLAG = 96;
-const uint8_t GROUPUSER_PARA_APPLY_AGREED = 97;
 
 // Discussion groups.
 const uint8_t GROUPUSER_PARA_DISCUSS_FIRST = 71;
-const uint8_t GROUPUSER_PARA_DISCUSS_NEW = 71;
-const uint8_t GROUPUSER_PARA_DISCUSS_GROUP = 72;
-const uint8_t GROUPUSER_PARA_DISCUSS_ADD = 74;
 const uint8_t GROUPUSER_PARA_DISCUSS_LEAVE = 75;
-const uint8_t GROUPUSER_PARA_DISCUSS_LEFT = 76;
-const uint8_t GROUPUSER_PARA_DISCUSS_INFO = 78;
-const uint8_t GROUPUSER_PARA_DISCUSS_CHAT = 79;
 const uint8_t GROUPUSER_PARA_DISCUSS_MEMBERS = 80;
-const uint8_t GROUPUSER_PARA_DISCUSS_FORWARD_82 = 82;
-const uint8_t GROUPUSER_PARA_DISCUSS_PUBLIC = 83;
-const uint8_t GROUPUSER_PARA_DISCUSS_INVITED = 84;
-const uint8_t GROUPUSER_PARA_DISCUSS_MEMBER_ID = 85;
-const uint8_t GROUPUSER_PARA_DISCUSS_FORWARD_90 = 90;
 const uint8_t GROUPUSER_PARA_DISCUSS_LAST = 90;
 // Sent only: make a discussion group, add members to one.
 const uint8_t GROUPUSER_PARA_DISCUSS_CREATE = 70;
@@ -108,7 +118,6 @@ struct stFlockByteGroupUserCmd : stNullUserCmd {
     uint32_t dwFlockID = 0;
     uint8_t byValue = 0;
 };
-static_assert(sizeof(stFlockByteGroupUserCmd) == 11, "6/3, 6/30 and 6/45 are 11 bytes");
 
 // 6/4: a flock I created; its data up to the main-data byte.
 struct stGroupMainDataGroupUserCmd : stNullUserCmd {
@@ -121,14 +130,12 @@ struct stGroupMainDataGroupUserCmd : stNullUserCmd {
     uint16_t wMainData2 = 0;
     uint8_t byMainData = 0;
 };
-static_assert(sizeof(stGroupMainDataGroupUserCmd) == 56, "6/4 is read up to 56 bytes");
 
 // 6/5 and 6/6 head: wCount entries follow.
 struct stFlockMembersGroupUserCmd : stNullUserCmd {
     uint32_t dwFlockID = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stFlockMembersGroupUserCmd) == 12, "6/5 and 6/6 heads are 12 bytes");
 
 struct stFlockMemberStateEntry {
     uint32_t dwUserID;
@@ -185,7 +192,6 @@ struct stRequestFlockUserInfoGroupUserCmd : stNullUserCmd {
     uint8_t byReserved1 = 0;
     uint8_t byReserved2 = 0;
 };
-static_assert(sizeof(stRequestFlockUserInfoGroupUserCmd) == 16, "6/54 as sent is 16 bytes");
 
 // 6/42: the user's answer to the server's question about a flock (a
 // system message of type 11).
@@ -211,7 +217,6 @@ struct stGroupChatMsgGroupUserCmd : stNullUserCmd {
     uint32_t dwSenderID = 0;
     uint16_t wLength = 0;
 };
-static_assert(sizeof(stGroupChatMsgGroupUserCmd) == 16, "6/8, 6/79 and 6/95 heads are 16 bytes");
 typedef stGroupChatMsgGroupUserCmd stFlockChatMsgGroupUserCmd;
 typedef stGroupChatMsgGroupUserCmd stDisGrpChatMsgGroupUserCmd;
 
@@ -234,7 +239,6 @@ struct stApplyGroupUserCmd : stNullUserCmd {
     char szFlockName[33] = {};
     uint32_t dwValue = 0;
 };
-static_assert(sizeof(stApplyGroupUserCmd) == 117, "6/12 is 117 bytes");
 
 // 6/15: an invitation into a flock (byKind 1) or its answer (byKind 2).
 struct stInviteGroupUserCmd : stNullUserCmd {
@@ -248,20 +252,17 @@ struct stInviteGroupUserCmd : stNullUserCmd {
     uint32_t dwValue = 0;
     uint8_t byFlockName[33] = {};
 };
-static_assert(sizeof(stInviteGroupUserCmd) == 120, "6/15 is 120 bytes");
 
 // Two numbers: 6/17 (flock, user), 6/34 (u32, user), 6/82 (forwarded as is).
 struct stTwoIdsGroupUserCmd : stNullUserCmd {
     uint32_t dwFirst = 0;
     uint32_t dwSecond = 0;
 };
-static_assert(sizeof(stTwoIdsGroupUserCmd) == 14, "two-number records are 14 bytes");
 
 // One number: 6/19, 6/32 (the flock dissolved), 6/71 (a new discussion group).
 struct stOneIdGroupUserCmd : stNullUserCmd {
     uint32_t dwID = 0;
 };
-static_assert(sizeof(stOneIdGroupUserCmd) == 10, "one-number records are 10 bytes");
 
 // 6/18: members added; wCount entries follow.
 struct stMembersAddedGroupUserCmd : stNullUserCmd {
@@ -270,7 +271,6 @@ struct stMembersAddedGroupUserCmd : stNullUserCmd {
     uint32_t dwCount = 0;
     uint8_t byRest[5] = {};
 };
-static_assert(sizeof(stMembersAddedGroupUserCmd) == 23, "6/18 head is 23 bytes");
 
 struct stMemberAddedEntry {
     uint32_t dwUserID;
@@ -292,7 +292,6 @@ struct stMemberLeftGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     uint8_t byValue = 0;
 };
-static_assert(sizeof(stMemberLeftGroupUserCmd) == 89, "6/20 is 89 bytes");
 
 // 6/22: a member removed.
 struct stMemberRemovedGroupUserCmd : stNullUserCmd {
@@ -300,7 +299,6 @@ struct stMemberRemovedGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stMemberRemovedGroupUserCmd) == 18, "6/22 is 18 bytes");
 
 // 6/24: a flock's data after logon.
 struct stFlockDataGroupUserCmd : stNullUserCmd {
@@ -311,7 +309,6 @@ struct stFlockDataGroupUserCmd : stNullUserCmd {
     uint32_t dwNumber2 = 0;
     uint8_t byFlag = 0;
 };
-static_assert(sizeof(stFlockDataGroupUserCmd) == 185, "6/24 is 185 bytes");
 
 // 6/29: a member's new role.
 struct stMemberRoleGroupUserCmd : stNullUserCmd {
@@ -320,7 +317,6 @@ struct stMemberRoleGroupUserCmd : stNullUserCmd {
     uint32_t dwMask = 0;
     uint32_t dwVersion = 0;
 };
-static_assert(sizeof(stMemberRoleGroupUserCmd) == 22, "6/29 is 22 bytes");
 
 // 6/35: a flock notice of a kind (1 to 4).
 struct stFlockNoticeGroupUserCmd : stNullUserCmd {
@@ -328,7 +324,6 @@ struct stFlockNoticeGroupUserCmd : stNullUserCmd {
     uint8_t byKind = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stFlockNoticeGroupUserCmd) == 15, "6/35 is 15 bytes");
 
 // 6/36: the creator role moved.
 struct stCreatorGroupUserCmd : stNullUserCmd {
@@ -336,7 +331,6 @@ struct stCreatorGroupUserCmd : stNullUserCmd {
     uint32_t dwNewCreatorID = 0;
     uint32_t dwVersion = 0;
 };
-static_assert(sizeof(stCreatorGroupUserCmd) == 18, "6/36 is 18 bytes");
 
 // 6/37: a member's card name; the client sends the same layout with
 // version 0.
@@ -348,7 +342,6 @@ struct stCardNameGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     uint8_t byCardNameShown = 0;
 };
-static_assert(sizeof(stCardNameGroupUserCmd) == 52, "6/37 is 52 bytes");
 
 // 6/38: a member's presence.
 struct stMemberStateGroupUserCmd : stNullUserCmd {
@@ -356,7 +349,6 @@ struct stMemberStateGroupUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     uint16_t wState = 0;  // 0 read as 1
 };
-static_assert(sizeof(stMemberStateGroupUserCmd) == 16, "6/38 is 16 bytes");
 
 // 6/49 (flock) and 6/85 (discussion group): a member's id changed.
 struct stMemberIdGroupUserCmd : stNullUserCmd {
@@ -365,7 +357,6 @@ struct stMemberIdGroupUserCmd : stNullUserCmd {
     uint32_t dwNewID = 0;
     uint32_t dwVersion = 0;
 };
-static_assert(sizeof(stMemberIdGroupUserCmd) == 22, "6/49 and 6/85 are 22 bytes");
 
 // 6/51: a member's whole card.
 struct stMemberCardGroupUserCmd : stNullUserCmd {
@@ -377,7 +368,6 @@ struct stMemberCardGroupUserCmd : stNullUserCmd {
     char szCardNote[65] = {};
     uint8_t byFixedCard = 0;  // 0 sets flag bit 2
 };
-static_assert(sizeof(stMemberCardGroupUserCmd) == 227, "6/51 is 227 bytes");
 
 // 6/53: a notice about a user and a flock.
 struct stFlockUserNoticeGroupUserCmd : stNullUserCmd {
@@ -386,7 +376,6 @@ struct stFlockUserNoticeGroupUserCmd : stNullUserCmd {
     uint32_t dwSourceID = 0;
     uint8_t byName[33] = {};
 };
-static_assert(sizeof(stFlockUserNoticeGroupUserCmd) == 51, "6/53 is 51 bytes");
 
 // 6/56: a notice with a byte.
 struct stFlockValueNoticeGroupUserCmd : stNullUserCmd {
@@ -395,7 +384,6 @@ struct stFlockValueNoticeGroupUserCmd : stNullUserCmd {
     uint8_t byRest[33] = {};
     uint8_t byKind = 0;
 };
-static_assert(sizeof(stFlockValueNoticeGroupUserCmd) == 48, "6/56 is 48 bytes");
 
 // 6/96: the flock's flag.
 struct stFlockFlagGroupUserCmd : stNullUserCmd {
@@ -403,7 +391,6 @@ struct stFlockFlagGroupUserCmd : stNullUserCmd {
     uint32_t dwValue = 0;
     uint8_t byFlag = 0;
 };
-static_assert(sizeof(stFlockFlagGroupUserCmd) == 15, "6/96 is 15 bytes");
 
 // 6/97: my application to a flock was agreed.
 struct stApplyAgreedGroupUserCmd : stNullUserCmd {
@@ -413,7 +400,6 @@ struct stApplyAgreedGroupUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     char szUserName[33] = {};
 };
-static_assert(sizeof(stApplyAgreedGroupUserCmd) == 84, "6/97 is 84 bytes");
 
 // 6/72: a discussion group whole; byCount member ids (u32) follow.
 struct stDiscussGroupGroupUserCmd : stNullUserCmd {
@@ -422,7 +408,6 @@ struct stDiscussGroupGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     char szName[33] = {};
 };
-static_assert(sizeof(stDiscussGroupGroupUserCmd) == 48, "6/72 head is 48 bytes");
 
 // 6/74: members added to a discussion group; dwCount ids (u32) follow.
 struct stDiscussAddGroupUserCmd : stNullUserCmd {
@@ -430,7 +415,6 @@ struct stDiscussAddGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     uint32_t dwCount = 0;
 };
-static_assert(sizeof(stDiscussAddGroupUserCmd) == 18, "6/74 head is 18 bytes");
 
 // 6/76: a member left a discussion group.
 struct stDiscussLeftGroupUserCmd : stNullUserCmd {
@@ -438,7 +422,6 @@ struct stDiscussLeftGroupUserCmd : stNullUserCmd {
     uint32_t dwVersion = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stDiscussLeftGroupUserCmd) == 18, "6/76 is 18 bytes");
 
 // 6/78 (a discussion group's head) and 6/83 (its public data changed).
 struct stDiscussInfoGroupUserCmd : stNullUserCmd {
@@ -446,7 +429,6 @@ struct stDiscussInfoGroupUserCmd : stNullUserCmd {
     char szName[33] = {};
     uint32_t dwVersion = 0;
 };
-static_assert(sizeof(stDiscussInfoGroupUserCmd) == 47, "6/78 and 6/83 are 47 bytes");
 
 // 6/75 (leave a discussion group) and 6/80 (ask for its member list).
 struct stDiscussRequestGroupUserCmd : stNullUserCmd {
@@ -471,7 +453,6 @@ struct stDiscussInvitedGroupUserCmd : stNullUserCmd {
     uint32_t dwGroupID = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stDiscussInvitedGroupUserCmd) == 14, "6/84 is 14 bytes");
 
 // 6/90: two numbers forwarded as they are.
 struct stDiscussForwardGroupUserCmd : stNullUserCmd {
@@ -479,7 +460,6 @@ struct stDiscussForwardGroupUserCmd : stNullUserCmd {
     uint16_t wFirst = 0;
     uint16_t wSecond = 0;
 };
-static_assert(sizeof(stDiscussForwardGroupUserCmd) == 14, "6/90 is 14 bytes");
 
 // One member of 6/70 and 6/73: the flock he was picked from, 0 when he
 // was picked among the friend groups.
@@ -532,7 +512,6 @@ struct stFlockInfoGroupUserCmd : stNullUserCmd {
     uint32_t dwUnknown317 = 0;
     uint32_t dwMemberLimit = 0;
 };
-static_assert(sizeof(stFlockInfoGroupUserCmd) == 325, "6/28 is 325 bytes");
 
 // 6/91: the pictures the user sent to flocks today. The client asks
 // (byCount 0) or counts one more (1); the server answers with wCount.
@@ -542,7 +521,6 @@ struct stFlockPictureCountGroupUserCmd : stNullUserCmd {
     uint16_t wCount = 0;
     uint8_t byCount = 0;
 };
-static_assert(sizeof(stFlockPictureCountGroupUserCmd) == 13, "6/91 is 13 bytes");
 
 // 6/45 as the client sends it: the user's receive mode of a flock, 1 to 4
 // kept on the server, RECEIVE_MODE_LOCAL kept on this client only.
@@ -664,3 +642,11 @@ struct stManagerSetFlockCardGroupUserCmd : stNullUserCmd {
 static_assert(sizeof(stManagerSetFlockCardGroupUserCmd) == 226, "6/55 is 226 bytes");
 
 #pragma pack(pop)
+
+#define GROUPUSER_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::GROUPUSER_CMD, __VA_ARGS__)
+GROUPUSER_RECORDS(GROUPUSER_RECORD_LAYOUT)
+#undef GROUPUSER_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kGroupUserRecords[] = {GROUPUSER_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

@@ -5,36 +5,46 @@
 // their fields.
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "IMLib/Protocol/PersonFields.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 3 the client receives, one line each
+// (IMLib/Protocol/RecordList.h). The bare heads are read further on, by
+// the bus and the windows.
+#define MAINCHAR_RECORDS(X) \
+    X(1, MAIN_DATA, stUserMainDataMainCharCmd, 272, RECORD_RECEIVED, "main data") \
+    X(2, STATE_CHANGE, stChangeStateMainCharCmd, 8, RECORD_BOTH, "state change") \
+    X(3, MOOD, stUserMoodMainCharCmd, 111, RECORD_BOTH, "mood") \
+    X(4, SEARCH_RESULT, stNullUserCmd, 6, RECORD_RECEIVED, "search result") \
+    X(12, SETTINGS, stUserSettingsMainCharCmd, 17, RECORD_BOTH, "settings") \
+    X(13, SET_HEAD_RESULT, stNullUserCmd, 6, RECORD_BOTH, "head image set") \
+    X(16, NOTEBOOK, stNotebookMainCharCmd, 8, RECORD_BOTH, "notebook") \
+    X(17, NOTEBOOK_SAVED, stNullUserCmd, 6, RECORD_RECEIVED, "notebook saved") \
+    X(18, NICKNAME, stUserNickNameMainCharCmd, 43, RECORD_BOTH, "nickname") \
+    X(20, USERDEF_HEAD_REPLY, stNullUserCmd, 6, RECORD_BOTH, "head image uploaded") \
+    X(21, USERDEF_HEAD_DELETED, stNullUserCmd, 6, RECORD_BOTH, "head image deleted") \
+    X(22, USERDEF_HEADS, stUserDefHeadsMainCharCmd, 10, RECORD_RECEIVED, "head images") \
+    X(31, INFO_SAVED, stNullUserCmd, 6, RECORD_BOTH, "information saved") \
+    X(35, LEVEL, stLevelMainCharCmd, 16, RECORD_RECEIVED, "level") \
+    X(37, CONDITION_SEARCH, stNullUserCmd, 6, RECORD_RECEIVED, "condition search") \
+    X(39, RESIDENT_GUILD, stNullUserCmd, 6, RECORD_BOTH, "resident guild") \
+    X(40, BASE_INFO, stUserBaseInfoMainCharCmd, 674, RECORD_BOTH, "base information") \
+    X(42, GAME_LIST, stNullUserCmd, 6, RECORD_RECEIVED, "game list") \
+    X(43, GUILD, stUserGuildMainCharCmd, 14, RECORD_RECEIVED, "guild") \
+    X(44, DETAIL_INFO, stUserDetailInfoMainCharCmd, 614, RECORD_BOTH, "detail information") \
+    X(49, FRIEND_SEARCH, stNullUserCmd, 6, RECORD_RECEIVED, "friend search")
 
 namespace protocol {
 const uint8_t MAINCHAR_CMD = 3;
-const uint8_t MAINCHAR_PARA_MAIN_DATA = 1;
-const uint8_t MAINCHAR_PARA_STATE_CHANGE = 2;
-const uint8_t MAINCHAR_PARA_MOOD = 3;
-const uint8_t MAINCHAR_PARA_SEARCH_RESULT = 4;
+#define MAINCHAR_PARA_CONSTANT(para, NAME, ...) const uint8_t MAINCHAR_PARA_##NAME = para;
+MAINCHAR_RECORDS(MAINCHAR_PARA_CONSTANT)
+#undef MAINCHAR_PARA_CONSTANT
+// Sent only.
 const uint8_t MAINCHAR_PARA_SEARCH_USER = 5;
 const uint8_t MAINCHAR_PARA_SEARCH_ONLINE = 6;
-const uint8_t MAINCHAR_PARA_SETTINGS = 12;
-const uint8_t MAINCHAR_PARA_SET_HEAD_RESULT = 13;
 const uint8_t MAINCHAR_PARA_HEAD_SIZE = 14;
-const uint8_t MAINCHAR_PARA_NOTEBOOK = 16;
-const uint8_t MAINCHAR_PARA_NOTEBOOK_SAVED = 17;
-const uint8_t MAINCHAR_PARA_NICKNAME = 18;
 const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REQUEST = 19;
-const uint8_t MAINCHAR_PARA_USERDEF_HEAD_REPLY = 20;
-const uint8_t MAINCHAR_PARA_USERDEF_HEAD_DELETED = 21;
-const uint8_t MAINCHAR_PARA_USERDEF_HEADS = 22;
 const uint8_t MAINCHAR_PARA_CHANNEL_CARD = 27;
-const uint8_t MAINCHAR_PARA_INFO_SAVED = 31;
 const uint8_t MAINCHAR_PARA_KEEP_ONLINE = 34;
-const uint8_t MAINCHAR_PARA_LEVEL = 35;
-const uint8_t MAINCHAR_PARA_CONDITION_SEARCH = 37;
-const uint8_t MAINCHAR_PARA_RESIDENT_GUILD = 39;
-const uint8_t MAINCHAR_PARA_BASE_INFO = 40;
-const uint8_t MAINCHAR_PARA_GAME_LIST = 42;
-const uint8_t MAINCHAR_PARA_GUILD = 43;
-const uint8_t MAINCHAR_PARA_DETAIL_INFO = 44;
-const uint8_t MAINCHAR_PARA_FRIEND_SEARCH = 49;
 const uint8_t MAINCHAR_PARA_CONDITION_FIND = 36;
 const uint8_t MAINCHAR_PARA_UNIVERSITY_FIND = 46;
 const uint8_t MAINCHAR_PARA_HIGHSCHOOL_FIND = 47;
@@ -69,14 +79,12 @@ struct stUserMainDataMainCharCmd : stNullUserCmd {
     uint8_t bySex = 0;
     uint16_t wNameColorFlags = 0;
 };
-static_assert(sizeof(stUserMainDataMainCharCmd) == 272, "3/1 is 272 bytes");
 
 // 3/2: the own presence state the client sends.
 struct stChangeStateMainCharCmd : stNullUserCmd {
     stChangeStateMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_STATE_CHANGE) {}
     uint16_t wState = 0;
 };
-static_assert(sizeof(stChangeStateMainCharCmd) == 8, "3/2 is 8 bytes");
 
 // 3/3: a contact's new mood text.
 struct stUserMoodMainCharCmd : stNullUserCmd {
@@ -84,7 +92,6 @@ struct stUserMoodMainCharCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     char szMood[101] = {};
 };
-static_assert(sizeof(stUserMoodMainCharCmd) == 111, "3/3 is 111 bytes");
 
 // 3/12: the own privacy settings; the client sends the same layout.
 struct stUserSettingsMainCharCmd : stNullUserCmd {
@@ -98,14 +105,12 @@ struct stUserSettingsMainCharCmd : stNullUserCmd {
     uint32_t dwAddFriendRule = 0;  // 1 anyone, 2 verification, 3 nobody; the low byte counts
     uint8_t byGuildVisible = 0;
 };
-static_assert(sizeof(stUserSettingsMainCharCmd) == 17, "3/12 is 17 bytes");
 
 // 3/16: the notebook text; wLength bytes follow.
 struct stNotebookMainCharCmd : stNullUserCmd {
     stNotebookMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_NOTEBOOK) {}
     uint16_t wLength = 0;
 };
-static_assert(sizeof(stNotebookMainCharCmd) == 8, "3/16 head is 8 bytes");
 
 // 3/13 from the client: the own head image, a system head by index or a
 // user-defined head by its file name.
@@ -123,7 +128,6 @@ struct stUserNickNameMainCharCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     char szNickName[33] = {};
 };
-static_assert(sizeof(stUserNickNameMainCharCmd) == 43, "3/18 is 43 bytes");
 
 // 3/19: asks the server for a user's head file; a name of 65 bytes fills
 // its field without an end.
@@ -163,7 +167,6 @@ struct stUserDefHeadsMainCharCmd : stNullUserCmd {
     stUserDefHeadsMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_USERDEF_HEADS) {}
     uint32_t dwSize = 0;
 };
-static_assert(sizeof(stUserDefHeadsMainCharCmd) == 10, "3/22 head is 10 bytes");
 
 // 3/27: the own voice-channel card the client sends; both id words are zero
 // outside any channel.
@@ -202,7 +205,6 @@ struct stLevelMainCharCmd : stNullUserCmd {
     uint16_t wOnlineTime = 0;
     uint16_t wDaysToNextLevel = 0;
 };
-static_assert(sizeof(stLevelMainCharCmd) == 16, "3/35 is 16 bytes");
 
 // 3/40: the own base information; the client sends the same layout with
 // the badge flags zero.
@@ -213,14 +215,12 @@ struct stUserBaseInfoMainCharCmd : stNullUserCmd {
     uint8_t byReserved[66] = {};
     uint32_t dwBadgeFlags = 0;
 };
-static_assert(sizeof(stUserBaseInfoMainCharCmd) == 674, "3/40 is 674 bytes");
 
 // 3/43: the own guild.
 struct stUserGuildMainCharCmd : stNullUserCmd {
     stUserGuildMainCharCmd() : stNullUserCmd(protocol::MAINCHAR_CMD, protocol::MAINCHAR_PARA_GUILD) {}
     uint64_t qwGuildID = 0;
 };
-static_assert(sizeof(stUserGuildMainCharCmd) == 14, "3/43 is 14 bytes");
 
 // 3/44: the own detail information; the client sends the same layout.
 struct stUserDetailInfoMainCharCmd : stNullUserCmd {
@@ -229,7 +229,6 @@ struct stUserDetailInfoMainCharCmd : stNullUserCmd {
     stPersonContactFields contact;
     stPersonBackgroundFields background;
 };
-static_assert(sizeof(stUserDetailInfoMainCharCmd) == 614, "3/44 is 614 bytes");
 
 // 3/14: the head size the trees show, 1 small, 0 big.
 struct stHeadSizeMainCharCmd : stNullUserCmd {
@@ -332,3 +331,11 @@ static_assert(sizeof(stJiaoyouFindGameUserCmd) == 49, "3/51 is 49 bytes");
 // laid out as 3/4 with the answer's page counter in place of the cursor.
 
 #pragma pack(pop)
+
+#define MAINCHAR_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::MAINCHAR_CMD, __VA_ARGS__)
+MAINCHAR_RECORDS(MAINCHAR_RECORD_LAYOUT)
+#undef MAINCHAR_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kMainCharRecords[] = {MAINCHAR_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

@@ -2,11 +2,18 @@
 // Category 11: the peer-to-peer libraries' signalling, relayed through the
 // server between two clients.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 11, one line each (IMLib/Protocol/RecordList.h).
+#define P2P_RECORDS(X) \
+    X(9, SIGNAL, stP2PSignalCmd, 15, RECORD_BOTH, "signalling") \
+    X(10, QUERY_ANSWER, stP2PQueryAnswerCmd, 11, RECORD_SENT, "query answer")
 
 namespace protocol {
 const uint8_t P2P_CMD = 11;
-const uint8_t P2P_PARA_SIGNAL = 9;
-const uint8_t P2P_PARA_QUERY_ANSWER = 10;
+#define P2P_PARA_CONSTANT(para, NAME, ...) const uint8_t P2P_PARA_##NAME = para;
+P2P_RECORDS(P2P_PARA_CONSTANT)
+#undef P2P_PARA_CONSTANT
 
 // Which library a signalling text belongs to.
 const uint8_t P2P_CHANNEL_FILETRANS = 1;
@@ -26,7 +33,6 @@ struct stP2PSignalCmd : stNullUserCmd {
     uint8_t byChannel = 0;
     uint32_t dwLength = 0;
 };
-static_assert(sizeof(stP2PSignalCmd) == 15, "11/9 head is 15 bytes");
 
 // 11/10: the answer to a library's query stanza.
 struct stP2PQueryAnswerCmd : stNullUserCmd {
@@ -34,6 +40,13 @@ struct stP2PQueryAnswerCmd : stNullUserCmd {
     uint32_t dwQueryID = 0;
     uint8_t byChannel = 0;
 };
-static_assert(sizeof(stP2PQueryAnswerCmd) == 11, "11/10 is 11 bytes");
 
 #pragma pack(pop)
+
+#define P2P_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::P2P_CMD, __VA_ARGS__)
+P2P_RECORDS(P2P_RECORD_LAYOUT)
+#undef P2P_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kP2PRecords[] = {P2P_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

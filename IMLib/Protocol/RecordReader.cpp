@@ -1,5 +1,7 @@
 #include "IMLib/Protocol/RecordReader.h"
 
+#include "IMLib/Protocol/RecordNames.h"
+
 #include "WySystem/Log.h"
 
 bool CRecordReader::ReadBytes(void* pOut, size_t n)
@@ -59,12 +61,16 @@ bool CRecordReader::ReadZText(std::string& out, size_t nMax)
     return true;
 }
 
-bool CRecordReader::Reject(const char* pszWhat)
+bool CRecordReader::Reject(const char* pszPart)
 {
     if (!m_bRejected) {
         m_bRejected = true;
         const unsigned cmd = m_nLen > 0 ? m_pData[0] : 0, para = m_nLen > 1 ? m_pData[1] : 0;
-        Release_WriteLogF("record %u/%u refused (%s): %u bytes, stopped at %u\n", cmd, para, pszWhat,
+        const char* pszName = m_nLen > 1 ? ListedRecordName(m_pData[0], m_pData[1]) : nullptr;
+        std::string what = pszName ? pszName : "";
+        if (pszPart)
+            what += what.empty() ? pszPart : std::string(": ") + pszPart;
+        Release_WriteLogF("record %u/%u refused (%s): %u bytes, stopped at %u\n", cmd, para, what.c_str(),
                           static_cast<unsigned>(m_nLen), static_cast<unsigned>(m_nPos));
     }
     return false;

@@ -67,8 +67,10 @@ public:
     bool ReadZText(std::string& out, size_t nMax);
 
     // Logs the refusal (once per reader) and returns false, so a handler can
-    // end with "return in.Reject(...)". The record is then dropped.
-    bool Reject(const char* pszWhat);
+    // end with "return in.Reject(...)". The record is then dropped. The log
+    // names the record by its category's list (RecordNames.h), then the part
+    // that failed.
+    bool Reject(const char* pszPart = nullptr);
     bool IsRejected() const { return m_bRejected; }
 
 private:

@@ -5,31 +5,42 @@
 #include "IMBaseLib/UserBaseInfo.h"
 #include "IMLib/Protocol/NullUserCmd.h"
 #include "IMLib/Protocol/PersonFields.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 5 the client receives, one line each
+// (IMLib/Protocol/RecordList.h): sub-command, constant, layout, its size,
+// way and log name. RelationRecords.h expands it once every layout is
+// declared.
+#define RELATION_RECORDS(X) \
+    X(1, GROUP_LIST, stFriendGroupListRelationUserCmd, 8, RECORD_RECEIVED, "friend groups") \
+    X(8, STATE, stUserStateRelationUserCmd, 12, RECORD_RECEIVED, "presence") \
+    X(9, STATE_LIST, stUserStateListRelationUserCmd, 8, RECORD_RECEIVED, "presence list") \
+    X(11, ADD_REPLY, stAddReplyRelationUserCmd, 52, RECORD_RECEIVED, "add reply") \
+    X(13, ADDED_BY, stAddedByRelationUserCmd, 47, RECORD_RECEIVED, "added by") \
+    X(14, ADD_SUCCEEDED, stAddSucceededRelationUserCmd, 47, RECORD_RECEIVED, "added") \
+    X(16, REQUEST, stFriendRequestRelationUserCmd, 82, RECORD_RECEIVED, "friend request") \
+    X(18, ACCEPTED, stRequestAcceptedRelationUserCmd, 83, RECORD_RECEIVED, "request accepted") \
+    X(21, REFUSED, stRequestRefusedRelationUserCmd, 49, RECORD_RECEIVED, "request refused") \
+    X(22, LIST_FULL, stNullUserCmd, 6, RECORD_RECEIVED, "friend list full") \
+    X(25, FULL_INFO, stUserFullInfoRelationUserCmd, 1356, RECORD_RECEIVED, "full information") \
+    X(27, REMARK, stUserRemarkInfoRelationUserCmd, 222, RECORD_RECEIVED, "remark") \
+    X(28, BASE_INFO_LIST, stUserBaseInfoListRelationUserCmd, 8, RECORD_RECEIVED, "base information") \
+    X(29, ADDED_TO_GROUP, stAddedToGroupRelationUserCmd, 259, RECORD_RECEIVED, "added to a group") \
+    X(38, ID_CHANGES, stIdChangesRelationUserCmd, 8, RECORD_RECEIVED, "id changes") \
+    X(43, CHANNEL_LEVEL, stMemberLevelRelationUserCmd, 12, RECORD_RECEIVED, "member level") \
+    X(45, CHANNEL_LEVEL_BADGES, stMemberTipsRelationUserCmd, 13, RECORD_RECEIVED, "member tips") \
+    X(46, CURRENT_CHANNEL, stFriendChannelRelationUserCmd, 18, RECORD_RECEIVED, "friend channel") \
+    X(47, GROUP_ORDER, stGroupOrderChangedRelationUserCmd, 10, RECORD_RECEIVED, "group order") \
+    X(49, GUILD_INFO, stGuildInfoRelationUserCmd, 11, RECORD_RECEIVED, "guild")
 
 namespace protocol {
 const uint8_t RELATION_CMD = 5;
-const uint8_t RELATION_PARA_GROUP_LIST = 1;
-const uint8_t RELATION_PARA_STATE = 8;
-const uint8_t RELATION_PARA_STATE_LIST = 9;
-const uint8_t RELATION_PARA_ADD_REPLY = 11;
-const uint8_t RELATION_PARA_ADDED_BY = 13;
-const uint8_t RELATION_PARA_ADD_SUCCEEDED = 14;
-const uint8_t RELATION_PARA_REQUEST = 16;
-const uint8_t RELATION_PARA_ACCEPTED = 18;
-const uint8_t RELATION_PARA_REFUSED = 21;
-const uint8_t RELATION_PARA_LIST_FULL = 22;
-const uint8_t RELATION_PARA_FULL_INFO = 25;
-const uint8_t RELATION_PARA_REMARK = 27;
-const uint8_t RELATION_PARA_BASE_INFO_LIST = 28;
-const uint8_t RELATION_PARA_ADDED_TO_GROUP = 29;
-const uint8_t RELATION_PARA_ID_CHANGES = 38;
-const uint8_t RELATION_PARA_CHANNEL_LEVEL = 43;
+#define RELATION_PARA_CONSTANT(para, NAME, ...) const uint8_t RELATION_PARA_##NAME = para;
+RELATION_RECORDS(RELATION_PARA_CONSTANT)
+#undef RELATION_PARA_CONSTANT
+// Sent only.
 const uint8_t RELATION_PARA_ASK_CHANNEL_LEVEL_BADGES = 44;
-const uint8_t RELATION_PARA_CHANNEL_LEVEL_BADGES = 45;
-const uint8_t RELATION_PARA_CURRENT_CHANNEL = 46;
-const uint8_t RELATION_PARA_GROUP_ORDER = 47;
 const uint8_t RELATION_PARA_ASK_EXTENDED_DATA = 48;
-const uint8_t RELATION_PARA_GUILD_INFO = 49;
 
 // Purposes of a full-information reply.
 const uint32_t FULLINFO_FOR_LIST = 0;
@@ -44,7 +55,6 @@ struct stFriendGroupListRelationUserCmd : stNullUserCmd {
     stFriendGroupListRelationUserCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_GROUP_LIST) {}
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stFriendGroupListRelationUserCmd) == 8, "5/1 head is 8 bytes");
 
 // One group of 5/1; wMemberCount member ids (u32) follow.
 struct stFriendGroupEntry {
@@ -60,14 +70,12 @@ struct stUserStateRelationUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     uint16_t wState = 0;
 };
-static_assert(sizeof(stUserStateRelationUserCmd) == 12, "5/8 is 12 bytes");
 
 // 5/9: wCount stUserStateEntry follow.
 struct stUserStateListRelationUserCmd : stNullUserCmd {
     stUserStateListRelationUserCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_STATE_LIST) {}
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stUserStateListRelationUserCmd) == 8, "5/9 head is 8 bytes");
 
 struct stUserStateEntry {
     uint32_t dwUserID;
@@ -81,7 +89,6 @@ struct stAddedByRelationUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     uint8_t byRest[37] = {};
 };
-static_assert(sizeof(stAddedByRelationUserCmd) == 47, "5/13 is 47 bytes");
 
 // 5/16: a friend request.
 struct stFriendRequestRelationUserCmd : stNullUserCmd {
@@ -91,7 +98,6 @@ struct stFriendRequestRelationUserCmd : stNullUserCmd {
     char szText[37] = {};
     uint16_t wValue = 0;
 };
-static_assert(sizeof(stFriendRequestRelationUserCmd) == 82, "5/16 is 82 bytes");
 
 // 5/18: my request was accepted.
 struct stRequestAcceptedRelationUserCmd : stNullUserCmd {
@@ -103,7 +109,6 @@ struct stRequestAcceptedRelationUserCmd : stNullUserCmd {
     uint32_t dwValue = 0;
     uint16_t wValue = 0;
 };
-static_assert(sizeof(stRequestAcceptedRelationUserCmd) == 83, "5/18 is 83 bytes");
 
 // 5/21: my request was refused; wLength bytes of reason follow.
 struct stRequestRefusedRelationUserCmd : stNullUserCmd {
@@ -113,7 +118,6 @@ struct stRequestRefusedRelationUserCmd : stNullUserCmd {
     uint32_t dwValue = 0;
     uint16_t wLength = 0;
 };
-static_assert(sizeof(stRequestRefusedRelationUserCmd) == 49, "5/21 head is 49 bytes");
 
 // 5/25: a user's full information.
 struct stUserFullInfoRelationUserCmd : stNullUserCmd {
@@ -131,7 +135,6 @@ struct stUserFullInfoRelationUserCmd : stNullUserCmd {
     uint32_t dwPurpose = 0;     // protocol::FULLINFO_*
     stPersonBackgroundFields background;
 };
-static_assert(sizeof(stUserFullInfoRelationUserCmd) == 1356, "5/25 is 1356 bytes");
 
 // 5/27: the remarks the own user keeps on a contact.
 struct stUserRemarkInfoRelationUserCmd : stNullUserCmd {
@@ -142,14 +145,12 @@ struct stUserRemarkInfoRelationUserCmd : stNullUserCmd {
     char szRemarkMail[81] = {};
     char szRemarkOther[65] = {};
 };
-static_assert(sizeof(stUserRemarkInfoRelationUserCmd) == 222, "5/27 is 222 bytes");
 
 // 5/28: wCount stUserBaseInfo follow.
 struct stUserBaseInfoListRelationUserCmd : stNullUserCmd {
     stUserBaseInfoListRelationUserCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_BASE_INFO_LIST) {}
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stUserBaseInfoListRelationUserCmd) == 8, "5/28 head is 8 bytes");
 
 // 5/29: a user was put into one of my friend groups.
 struct stAddedToGroupRelationUserCmd : stNullUserCmd {
@@ -157,14 +158,12 @@ struct stAddedToGroupRelationUserCmd : stNullUserCmd {
     stUserBaseInfo info = {};
     uint16_t wGroupID = 0;
 };
-static_assert(sizeof(stAddedToGroupRelationUserCmd) == 259, "5/29 is 259 bytes");
 
 // 5/38: wCount stIdChangeEntry follow.
 struct stIdChangesRelationUserCmd : stNullUserCmd {
     stIdChangesRelationUserCmd() : stNullUserCmd(protocol::RELATION_CMD, protocol::RELATION_PARA_ID_CHANGES) {}
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stIdChangesRelationUserCmd) == 8, "5/38 head is 8 bytes");
 
 struct stIdChangeEntry {
     uint32_t dwNewID;

@@ -155,7 +155,6 @@ struct stAddReplyRelationUserCmd : stNullUserCmd {
     uint32_t dwHeadNumber = 0;
     uint32_t dwGroupID = 0;
 };
-static_assert(sizeof(stAddReplyRelationUserCmd) == 52, "5/11 is 52 bytes");
 
 // 5/14: the user was added.
 struct stAddSucceededRelationUserCmd : stNullUserCmd {
@@ -163,19 +162,16 @@ struct stAddSucceededRelationUserCmd : stNullUserCmd {
     char szName[33] = {};
     uint32_t dwHeadNumber = 0;
 };
-static_assert(sizeof(stAddSucceededRelationUserCmd) == 47, "5/14 is 47 bytes");
 
 // 5/43 and the head of 5/45.
 struct stMemberLevelRelationUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     uint16_t wLevel = 0;
 };
-static_assert(sizeof(stMemberLevelRelationUserCmd) == 12, "5/43 is 12 bytes");
 
 struct stMemberTipsRelationUserCmd : stMemberLevelRelationUserCmd {
     uint8_t byExtraIcon = 0;
 };
-static_assert(sizeof(stMemberTipsRelationUserCmd) == 13, "5/45 head is 13 bytes");
 
 // 5/45 in full, as the user card reads it.
 struct stReturnChannelMemberTipsUserCmd : stMemberTipsRelationUserCmd {
@@ -190,7 +186,6 @@ struct stFriendChannelRelationUserCmd : stNullUserCmd {
     uint32_t dwChannelLow = 0;
     uint32_t dwChannelHigh = 0;
 };
-static_assert(sizeof(stFriendChannelRelationUserCmd) == 18, "5/46 head is 18 bytes");
 
 // 5/47 as the server confirms it.
 struct stGroupOrderChangedRelationUserCmd : stNullUserCmd {
@@ -198,12 +193,10 @@ struct stGroupOrderChangedRelationUserCmd : stNullUserCmd {
     uint8_t byOldOrder = 0;
     uint8_t byNewOrder = 0;
 };
-static_assert(sizeof(stGroupOrderChangedRelationUserCmd) == 10, "5/47 is 10 bytes");
 
 struct stGuildInfoRelationUserCmd : stNullUserCmd {
     uint32_t dwUserID = 0;
     uint8_t byShow = 0;
 };
-static_assert(sizeof(stGuildInfoRelationUserCmd) == 11, "5/49 is 11 bytes");
 
 #pragma pack(pop)

@@ -4,19 +4,27 @@
 // server over a secondary connection (15/1, 15/2) and moves the file in
 // chunks (15/10 up, 15/11 down).
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 15 the client receives, one line each
+// (IMLib/Protocol/RecordList.h).
+#define TEMPFILE_RECORDS(X) \
+    X(2, LOGON_RET, stTempFileLogonRetCmd, 8, RECORD_RECEIVED, "logon answer") \
+    X(4, SERVER_RET, stTempFileServerRetCmd, 18, RECORD_RECEIVED, "temporary-file server") \
+    X(5, DOWNLOAD_REFUSED, stNullUserCmd, 6, RECORD_RECEIVED, "download refused") \
+    X(11, DOWNLOAD, stTempFileChunkCmd, 80, RECORD_RECEIVED, "file data") \
+    X(12, TRANSFER_RET, stTempFileTransferRetCmd, 8, RECORD_RECEIVED, "transfer result") \
+    X(13, FILE_SIZE, stTempFileSizeCmd, 10, RECORD_RECEIVED, "file size") \
+    X(14, UPLOAD_DONE, stNullUserCmd, 6, RECORD_RECEIVED, "upload done")
 
 namespace protocol {
 const uint8_t TEMPFILE_CMD = 15;
+#define TEMPFILE_PARA_CONSTANT(para, NAME, ...) const uint8_t TEMPFILE_PARA_##NAME = para;
+TEMPFILE_RECORDS(TEMPFILE_PARA_CONSTANT)
+#undef TEMPFILE_PARA_CONSTANT
 const uint8_t TEMPFILE_PARA_LOGON = 1;
-const uint8_t TEMPFILE_PARA_LOGON_RET = 2;
 const uint8_t TEMPFILE_PARA_SERVER_REQ = 3;
-const uint8_t TEMPFILE_PARA_SERVER_RET = 4;
-const uint8_t TEMPFILE_PARA_DOWNLOAD_REFUSED = 5;
 const uint8_t TEMPFILE_PARA_UPLOAD_CHUNK = 10;
-const uint8_t TEMPFILE_PARA_DOWNLOAD = 11;
-const uint8_t TEMPFILE_PARA_TRANSFER_RET = 12;
-const uint8_t TEMPFILE_PARA_FILE_SIZE = 13;
-const uint8_t TEMPFILE_PARA_UPLOAD_DONE = 14;
 
 const uint8_t TEMPFILE_SERVICE_UPLOAD = 0;
 const uint8_t TEMPFILE_SERVICE_DOWNLOAD = 1;
@@ -74,7 +82,6 @@ struct stTempFileLogonRetCmd : stNullUserCmd {
     uint8_t byService = 0;
     uint8_t byResult = 0;  // 0 accepted
 };
-static_assert(sizeof(stTempFileLogonRetCmd) == 8, "15/2 is 8 bytes");
 
 // 15/4: the gateway's answer to 15/3.
 struct stTempFileServerRetCmd : stNullUserCmd {
@@ -85,7 +92,6 @@ struct stTempFileServerRetCmd : stNullUserCmd {
     uint16_t wPort = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stTempFileServerRetCmd) == 18, "15/4 is 18 bytes");
 
 // 15/12: the end of a transfer.
 struct stTempFileTransferRetCmd : stNullUserCmd {
@@ -93,13 +99,19 @@ struct stTempFileTransferRetCmd : stNullUserCmd {
     uint8_t byResult = 0;  // 1 success
     uint8_t byService = 0;
 };
-static_assert(sizeof(stTempFileTransferRetCmd) == 8, "15/12 is 8 bytes");
 
 // 15/13: the size of the file about to come down.
 struct stTempFileSizeCmd : stNullUserCmd {
     stTempFileSizeCmd() : stNullUserCmd(protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_FILE_SIZE) {}
     uint32_t dwSize = 0;
 };
-static_assert(sizeof(stTempFileSizeCmd) == 10, "15/13 is 10 bytes");
 
 #pragma pack(pop)
+
+#define TEMPFILE_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::TEMPFILE_CMD, __VA_ARGS__)
+TEMPFILE_RECORDS(TEMPFILE_RECORD_LAYOUT)
+#undef TEMPFILE_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kTempFileRecords[] = {TEMPFILE_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

@@ -2,16 +2,25 @@
 // Category 23, the second voice category: announcements, sub-channel modes
 // and the channel creation of the mini client.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 23 the client receives, one line each
+// (IMLib/Protocol/RecordList.h). 23/14 is the creation record of 13/17,
+// which the voice bus reads.
+#define VOICE2_RECORDS(X) \
+    X(14, CREATE_MAIN_CHANNEL, stNullUserCmd, 6, RECORD_RECEIVED, "channel created") \
+    X(18, SUB_CHANNEL_MODE, stSubChannelModeCmd, 31, RECORD_RECEIVED, "sub-channel mode") \
+    X(19, CHANNEL_COMMENT, stChannelCommentCmd, 20, RECORD_BOTH, "channel comment") \
+    X(20, SUB_CHANNEL_COMMENT, stSubChannelCommentCmd, 22, RECORD_BOTH, "sub-channel comment")
 
 namespace protocol {
 const uint8_t VOICE2_CMD = 23;
 const uint8_t VOICE2_PARA_ASK_CREATE_CHANNEL = 13;
-const uint8_t VOICE2_PARA_CREATE_MAIN_CHANNEL = 14;
 const uint8_t VOICE2_PARA_CREATE_SUB_CHANNEL = 16;
-const uint8_t VOICE2_PARA_SUB_CHANNEL_MODE = 18;
-const uint8_t VOICE2_PARA_CHANNEL_COMMENT = 19;
 const uint8_t VOICE2_PARA_ASK_SUB_CHANNEL = 17;
-const uint8_t VOICE2_PARA_SUB_CHANNEL_COMMENT = 20;
+#define VOICE2_PARA_CONSTANT(para, NAME, ...) const uint8_t VOICE2_PARA_##NAME = para;
+VOICE2_RECORDS(VOICE2_PARA_CONSTANT)
+#undef VOICE2_PARA_CONSTANT
 } // namespace protocol
 
 #pragma pack(push, 1)
@@ -38,7 +47,6 @@ struct stSubChannelModeCmd : stNullUserCmd {
     uint8_t byTicketSwitch = 0;
     uint16_t wAnnouncementLen = 0;
 };
-static_assert(sizeof(stSubChannelModeCmd) == 31, "23/18 has 31 bytes before its announcement");
 
 // 23/19: the hall's announcement (wLen bytes follow).
 struct stChannelCommentCmd : stNullUserCmd {
@@ -46,7 +54,6 @@ struct stChannelCommentCmd : stNullUserCmd {
     uint32_t dwReserved = 0;
     uint16_t wLen = 0;
 };
-static_assert(sizeof(stChannelCommentCmd) == 20, "23/19 has 20 bytes before its text");
 
 // 23/20: a sub-channel's announcement (wLen bytes follow).
 struct stSubChannelCommentCmd : stNullUserCmd {
@@ -55,7 +62,6 @@ struct stSubChannelCommentCmd : stNullUserCmd {
     uint16_t wSubChannelID = 0;
     uint16_t wLen = 0;
 };
-static_assert(sizeof(stSubChannelCommentCmd) == 22, "23/20 has 22 bytes before its text");
 
 // 23/19 sent by a manager in the hall: the new hall announcement, wLen
 // bytes of UTF-8 with its NUL after the record. The server's notice of the
@@ -96,3 +102,11 @@ struct CreateSubChannelCmd : stNullUserCmd {
 static_assert(sizeof(CreateSubChannelCmd) == 223, "23/16 has 223 bytes before its announcement");
 
 #pragma pack(pop)
+
+#define VOICE2_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::VOICE2_CMD, __VA_ARGS__)
+VOICE2_RECORDS(VOICE2_RECORD_LAYOUT)
+#undef VOICE2_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kVoice2Records[] = {VOICE2_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

@@ -1,26 +1,35 @@
 #pragma once
 // Category 25, the voice access: entering a channel and the entry's replies.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 25 the client receives, one line each
+// (IMLib/Protocol/RecordList.h); VoiceAccessRecords.h expands it once
+// every layout is declared. A batch (15 to 19) carries records of 13.
+#define VOICE_ACCESS_RECORDS(X) \
+    X(4, ENTER_REPLY, stEnterReplyCmd, 15, RECORD_RECEIVED, "enter reply") \
+    X(5, BASE_DATA, stChannelBaseDataCmd, 176, RECORD_RECEIVED, "base data") \
+    X(6, SUB_CHANNELS, stAccessListCmd, 16, RECORD_RECEIVED, "sub-channels") \
+    X(8, MEMBERS, stAccessListCmd, 16, RECORD_RECEIVED, "members") \
+    X(9, COMPLETE, stChannelIDCmd, 14, RECORD_RECEIVED, "contents complete") \
+    X(10, ASK_INFO, stChannelIDCmd, 14, RECORD_RECEIVED, "information asked") \
+    X(11, MEMBERS_CLEARED, stChannelIDCmd, 14, RECORD_RECEIVED, "members cleared") \
+    X(12, RESTORED, stChannelIDCmd, 14, RECORD_RECEIVED, "restored") \
+    X(13, POWERS, stPowerListCmd, 17, RECORD_RECEIVED, "power entries") \
+    X(14, ENGINE_VALUE, stEngineValueCmd, 18, RECORD_RECEIVED, "engine value") \
+    X(15, BATCH_ENTERED, stAccessListCmd, 16, RECORD_RECEIVED, "batch entered") \
+    X(16, BATCH_LEFT, stAccessListCmd, 16, RECORD_RECEIVED, "batch left") \
+    X(17, BATCH_QUEUE_JOINED, stAccessListCmd, 16, RECORD_RECEIVED, "batch queue joined") \
+    X(18, BATCH_QUEUE_LEFT, stAccessListCmd, 16, RECORD_RECEIVED, "batch queue left") \
+    X(19, BATCH_TEXT, stAccessListCmd, 16, RECORD_RECEIVED, "batch text")
 
 namespace protocol {
 const uint8_t VOICE_ACCESS_CMD = 25;
 const uint8_t VOICE_ACCESS_PARA_ENTER = 1;
 const uint8_t VOICE_ACCESS_PARA_ENTER_MAYBE_HIDDEN = 3;
-const uint8_t VOICE_ACCESS_PARA_ENTER_REPLY = 4;
-const uint8_t VOICE_ACCESS_PARA_BASE_DATA = 5;
-const uint8_t VOICE_ACCESS_PARA_SUB_CHANNELS = 6;
-const uint8_t VOICE_ACCESS_PARA_MEMBERS = 8;
-const uint8_t VOICE_ACCESS_PARA_COMPLETE = 9;
-const uint8_t VOICE_ACCESS_PARA_ASK_INFO = 10;
-const uint8_t VOICE_ACCESS_PARA_MEMBERS_CLEARED = 11;
-const uint8_t VOICE_ACCESS_PARA_RESTORED = 12;
-const uint8_t VOICE_ACCESS_PARA_POWERS = 13;
-const uint8_t VOICE_ACCESS_PARA_ENGINE_VALUE = 14;
-const uint8_t VOICE_ACCESS_PARA_BATCH_ENTERED = 15;
-const uint8_t VOICE_ACCESS_PARA_BATCH_LEFT = 16;
-const uint8_t VOICE_ACCESS_PARA_BATCH_QUEUE_JOINED = 17;
-const uint8_t VOICE_ACCESS_PARA_BATCH_QUEUE_LEFT = 18;
-const uint8_t VOICE_ACCESS_PARA_BATCH_TEXT = 19;
+#define VOICE_ACCESS_PARA_CONSTANT(para, NAME, ...) const uint8_t VOICE_ACCESS_PARA_##NAME = para;
+VOICE_ACCESS_RECORDS(VOICE_ACCESS_PARA_CONSTANT)
+#undef VOICE_ACCESS_PARA_CONSTANT
 
 const uint8_t ENTER_RESULT_ENTERED = 1;     // 25/4
 } // namespace protocol
@@ -49,7 +58,6 @@ struct stEnterReplyCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stEnterReplyCmd) == 15, "25/4 is 15 bytes");
 
 // 25/5: the channel's base data; the hall's announcement of wAnnouncementLen
 // bytes follows.
@@ -87,14 +95,12 @@ struct stChannelBaseDataCmd : stNullUserCmd {
     char szIconName[65] = {};
     uint16_t wAnnouncementLen = 0;
 };
-static_assert(sizeof(stChannelBaseDataCmd) == 176, "25/5 has 176 bytes before its announcement");
 
 // A counted list of 25: wCount entries follow (25/6, 25/8, 25/15 to 25/19).
 struct stAccessListCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stAccessListCmd) == 16, "a list of 25 has 16 bytes before its entries");
 
 // An entry of 25/6, one sub-channel.
 struct stSubChannelEntry {
@@ -138,7 +144,6 @@ struct stPowerListCmd : stNullUserCmd {
     uint8_t byReserved = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stPowerListCmd) == 17, "25/13 has 17 bytes before its entries");
 
 struct stPowerEntry {
     uint32_t dwUserID = 0;
@@ -153,6 +158,5 @@ struct stEngineValueCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint32_t dwValue = 0;
 };
-static_assert(sizeof(stEngineValueCmd) == 18, "25/14 is 18 bytes");
 
 #pragma pack(pop)

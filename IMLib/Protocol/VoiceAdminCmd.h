@@ -127,13 +127,11 @@ struct stTransferOfferedCmd : stChannelIDCmd {
     char szReceiverName[33] = {};
     char szChannelName[41] = {};
 };
-static_assert(sizeof(stTransferOfferedCmd) == 92, "13/42 is 92 bytes");
 
 // 13/44: the receiver is offered the owner's channel.
 struct stTransferNoticeCmd : stChannelIDCmd {
     uint32_t dwOwnerID = 0;
     char szOwnerName[33] = {};
 };
-static_assert(sizeof(stTransferNoticeCmd) == 51, "13/44 is 51 bytes");
 
 #pragma pack(pop)

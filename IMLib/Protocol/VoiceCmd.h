@@ -5,129 +5,140 @@
 // 64-bit main channel id. Shared by the client and the test servers.
 #include "IMLib/Protocol/NullUserCmd.h"
 
+// The records of category 13, in number order, one line each: the
+// sub-command, its constant's name, the layout a reader reads (a record
+// shorter than it is refused under the line's log name and changes
+// nothing), its size, the way it travels and its log name. A new record is
+// one line here and one typed handler in the reader that takes it
+// (IMLib/Protocol/RecordList.h); VoiceRecords.h expands the list once every
+// layout is declared.
+#define VOICE_RECORDS(X) \
+    X(  1, P2P_TALK_REQUEST, stP2PTalkRequestCmd, 14, RECORD_BOTH, "talk request") \
+    X(  2, P2P_TALK_ANSWER, stP2PTalkAnswerCmd, 11, RECORD_BOTH, "talk answer") \
+    X(  3, P2P_TALK_END, stP2PTalkEndCmd, 11, RECORD_BOTH, "talk notice") \
+    X( 17, CREATE_MAIN_CHANNEL, stCreateMainChannelReplyCmd, 64, RECORD_RECEIVED, "create main channel") \
+    X( 20, CREATE_SUB_CHANNEL, stSubChannelResultCmd, 17, RECORD_RECEIVED, "create sub-channel result") \
+    X( 22, DELETE_SUB_CHANNEL, stSubChannelResultCmd, 17, RECORD_RECEIVED, "delete sub-channel result") \
+    X( 23, SUB_CHANNEL_CREATED, stSubChannelCreatedCmd, 64, RECORD_RECEIVED, "sub-channel created") \
+    X( 25, DELETE_MAIN_CHANNEL, stDeleteMainChannelResultCmd, 15, RECORD_RECEIVED, "delete main channel result") \
+    X( 34, MEMBER_ENTERED, stMemberEnteredCmd, 58, RECORD_RECEIVED, "member entered") \
+    X( 37, MOVED_ME, stMovedMeCmd, 24, RECORD_RECEIVED, "moved me") \
+    X( 38, MEMBER_MOVED, stMemberMovedCmd, 21, RECORD_RECEIVED, "member moved") \
+    X( 39, EXIT_CHANNEL, stChannelIDCmd, 14, RECORD_SENT, "exit channel") \
+    X( 40, MEMBER_LEFT, stMemberLeftCmd, 18, RECORD_RECEIVED, "member left") \
+    X( 41, TRANSFER_TARGET_OFFLINE, stChannelIDCmd, 14, RECORD_RECEIVED, "transfer target offline") \
+    X( 42, TRANSFER_OFFERED, stTransferOfferedCmd, 92, RECORD_RECEIVED, "transfer offered") \
+    X( 44, TRANSFER_NOTICE, stTransferNoticeCmd, 51, RECORD_RECEIVED, "transfer notice") \
+    X( 45, TRANSFER_RESULT, stTransferResultCmd, 23, RECORD_RECEIVED, "transfer result") \
+    X( 46, BECAME_OWNER, stBecameOwnerCmd, 56, RECORD_RECEIVED, "became owner") \
+    X( 48, POWER_GIVEN, stPowerGivenCmd, 26, RECORD_RECEIVED, "power given") \
+    X( 50, POWER_REMOVED, stPowerRemovedCmd, 25, RECORD_RECEIVED, "power removed") \
+    X( 52, MEMBER_KICKED, stMemberKickedCmd, 24, RECORD_RECEIVED, "member kicked") \
+    X( 54, SENT_TO_HALL, stKickedToParentCmd, 24, RECORD_RECEIVED, "sent to hall") \
+    X( 57, CHANNEL_SETTINGS, stChannelSettingsCmd, 80, RECORD_RECEIVED, "channel settings") \
+    X( 58, SUB_CHANNEL_SETTINGS, stSubChannelSettingsCmd, 72, RECORD_RECEIVED, "sub-channel settings") \
+    X( 59, SET_NET_TYPE_FAILED, stNetTypeFailedCmd, 19, RECORD_RECEIVED, "set net type failed") \
+    X( 63, TEXT, stChannelTextCmd, 20, RECORD_RECEIVED, "channel text") \
+    X( 65, OWN_CHANNELS, stChannelInfoCmd, 127, RECORD_RECEIVED, "own channel information") \
+    X( 67, HISTORY_CHANNELS, stChannelInfoCmd, 127, RECORD_RECEIVED, "history channel information") \
+    X( 68, FAVOURITE_LIST, stChannelIDCmd, 14, RECORD_SENT, "favourite list") \
+    X( 69, FAVOURITE_CHANNELS, stChannelInfoCmd, 127, RECORD_RECEIVED, "favourite channel information") \
+    X( 72, FAVOURITE_RESULT, stFavouriteResultCmd, 15, RECORD_RECEIVED, "favourite result") \
+    X( 74, SEARCH_EMPTY, stChannelIDCmd, 14, RECORD_RECEIVED, "search empty") \
+    X( 75, SEARCH_ONE, stFoundChannelOneHead, 22, RECORD_RECEIVED, "search one") \
+    X( 77, SEARCH_LIST, stChannelSearchListCmd, 16, RECORD_RECEIVED, "search list") \
+    X( 78, VOICE_SERVER, stVoiceServerCmd, 25, RECORD_RECEIVED, "voice server") \
+    X( 79, CHANGE_MIC_MODE, stChangeChannelModeCmd, 17, RECORD_SENT, "change mic mode") \
+    X( 80, MIC_MODE, stMicModeCmd, 22, RECORD_RECEIVED, "mic mode") \
+    X( 83, MIC_QUEUE_RESULT, stMicQueueResultCmd, 19, RECORD_RECEIVED, "my queue request") \
+    X( 84, MIC_QUEUE_LEFT_ME, stSubChannelIDCmd, 16, RECORD_RECEIVED, "I left the queue") \
+    X( 85, MIC_QUEUE_JOINED, stMicQueueJoinedCmd, 22, RECORD_RECEIVED, "joined the queue") \
+    X( 86, MIC_QUEUE_LEFT, stMicQueueUserCmd, 26, RECORD_RECEIVED, "left the queue") \
+    X( 87, MIC_QUEUE_ASK, stSubChannelIDCmd, 16, RECORD_SENT, "mic queue ask") \
+    X( 88, MIC_QUEUE_LIST, stMicQueueListCmd, 18, RECORD_RECEIVED, "queue list") \
+    X( 89, CONTROLLED_MIC, stControlledMicCmd, 21, RECORD_RECEIVED, "controlled mic") \
+    X( 90, GRAB_MIC, stGrabMicCmd, 21, RECORD_RECEIVED, "grab mic") \
+    X( 92, DISPATCH_MEMBER, stDispatchMemberCmd, 26, RECORD_RECEIVED, "dispatch member") \
+    X( 94, DISPATCH_SUB_CHANNEL, stDispatchSubChannelCmd, 31, RECORD_RECEIVED, "dispatch sub-channel") \
+    X( 97, MEMBER_INFO, stMemberInfoCmd, 19, RECORD_RECEIVED, "member information") \
+    X(100, SCORE, stScoreCmd, 18, RECORD_RECEIVED, "score") \
+    X(101, CHANNEL_ONLINE, stChannelIDCmd, 14, RECORD_SENT, "channel online") \
+    X(102, ASK_RANKS, stAskRanksCmd, 18, RECORD_SENT, "ask ranks") \
+    X(103, RANKS, stRankCmd, 22, RECORD_RECEIVED, "ranks") \
+    X(105, PASSED_105, stChannelIDCmd, 14, RECORD_RECEIVED, "passed 105") \
+    X(110, CHANNEL_INFO, stChannelIDCmd, 14, RECORD_SENT, "channel info") \
+    X(111, MEMBER_COUNT, stMemberCountCmd, 18, RECORD_RECEIVED, "member count") \
+    X(113, OPEN_BOARD, stOpenBoardCmd, 17, RECORD_RECEIVED, "open board") \
+    X(114, BOARD_TEXT, stChannelIDCmd, 14, RECORD_RECEIVED, "board text") \
+    X(117, VOICE_BOARD, stVoiceBoardNoticeCmd, 54, RECORD_RECEIVED, "voice board") \
+    X(121, MEMBER_STATE, stMemberStateCmd, 25, RECORD_RECEIVED, "member state") \
+    X(122, SPEAKING_STATE, stSpeakingStateCmd, 17, RECORD_SENT, "speaking state") \
+    X(123, SPEAKING, stSpeakingCmd, 19, RECORD_RECEIVED, "speaking") \
+    X(125, ANNOUNCEMENT, stChannelCommentAnswerHead, 18, RECORD_RECEIVED, "announcement") \
+    X(126, MEMBER_STATES, stMemberStatesCmd, 16, RECORD_RECEIVED, "member states") \
+    X(131, USER_ID_REPLACED, stUserIDReplacedCmd, 22, RECORD_RECEIVED, "user id replaced") \
+    X(132, MIC_TIME_ADDED, stMicTimeAddedCmd, 28, RECORD_RECEIVED, "mic time added") \
+    X(134, MIC_QUEUE_MOVED, stMicQueueMovedCmd, 32, RECORD_RECEIVED, "queue moved") \
+    X(135, MIC_QUEUE_CLEARED, stMicQueueClearedCmd, 20, RECORD_RECEIVED, "queue cleared") \
+    X(137, MIC_TURN, stSubChannelIDCmd, 16, RECORD_RECEIVED, "turn starts") \
+    X(139, GAME_CHANNELS, stGameChannelsCmd, 17, RECORD_RECEIVED, "game channels") \
+    X(141, GAME_CHANNEL_INFO, stGameChannelInfoCmd, 132, RECORD_RECEIVED, "game channel information") \
+    X(142, MIC_QUEUE_HEAD, stMicQueueHeadCmd, 24, RECORD_SENT, "mic queue head") \
+    X(144, GAME_CHANNEL_SEARCH, stFoundChannelClassifiedHead, 20, RECORD_RECEIVED, "game channel search") \
+    X(145, WHISPER, stWhisperCmd, 24, RECORD_RECEIVED, "whisper") \
+    X(148, GUILDS, stGuildListCmd, 18, RECORD_RECEIVED, "guilds") \
+    X(150, MEMBER_CHANNEL, stMemberChannelCmd, 63, RECORD_RECEIVED, "member channel") \
+    X(152, MEMBER_CHANNEL_ENDED, stMemberChannelEndedCmd, 19, RECORD_RECEIVED, "member channel ended") \
+    X(160, CHANNEL_LIST, stChannelListCmd, 11, RECORD_RECEIVED, "channel list") \
+    X(161, ORDER_SAVED, stOrderSavedCmd, 15, RECORD_RECEIVED, "order saved") \
+    X(162, NET_TYPE_REFUSED, stSettingRefusedCmd, 15, RECORD_RECEIVED, "net type refused") \
+    X(163, MIC_QUEUE_FULL, stChannelIDCmd, 14, RECORD_RECEIVED, "mic queue full") \
+    X(164, MIC_QUEUE_ADDED, stMicQueueUserCmd, 26, RECORD_RECEIVED, "added to the queue") \
+    X(166, BLACK_LIST_RESULT, stBlackListResultCmd, 19, RECORD_RECEIVED, "black list result") \
+    X(169, BLACK_LIST, stReturnBlackListVoiceUserCmd, 16, RECORD_RECEIVED, "black list") \
+    X(170, BLACK_LIST_REFUSES, stChannelIDCmd, 14, RECORD_RECEIVED, "black list refuses") \
+    X(171, MUSIC_REQUEST, stMusicPlayRequestCmd, 16, RECORD_SENT, "music request") \
+    X(172, MUSIC_REPLY, stMusicReplyCmd, 17, RECORD_RECEIVED, "music reply") \
+    X(174, SYSTEM_NOTICE, stSystemNoticeCmd, 9, RECORD_RECEIVED, "system notice") \
+    X(176, MANAGER_LIST, stManagerNamesCmd, 20, RECORD_RECEIVED, "manager list") \
+    X(180, HOT_CHANNELS, stHotChannelsCmd, 8, RECORD_RECEIVED, "hot channels") \
+    X(182, TAGGED_CHANNELS, stTaggedChannelsCmd, 12, RECORD_RECEIVED, "tagged channels") \
+    X(183, SOME_ID_CHANGED, stChannelIDChangedCmd, 22, RECORD_RECEIVED, "some id changed") \
+    X(185, MY_ID_CHANGED, stChannelIDChangedCmd, 22, RECORD_RECEIVED, "my id changed") \
+    X(186, ENTERED_ID_CHANGED, stChannelIDCmd, 14, RECORD_RECEIVED, "entered id changed") \
+    X(187, CHANNEL_ICON_SETTING, stChannelIconSettingCmd, 83, RECORD_RECEIVED, "channel icon") \
+    X(190, CUSTOM_ICONS, stChannelIconListCmd, 29, RECORD_RECEIVED, "custom icons") \
+    X(191, CHANNEL_ICON_DOWNLOAD, ChannelIconDownloadCmd, 84, RECORD_RECEIVED, "channel icon download") \
+    X(192, CUSTOM_ICON_DELETED, stCustomIconResultCmd, 15, RECORD_RECEIVED, "custom icon deleted") \
+    X(193, CUSTOM_ICON_UPLOADED, stCustomIconResultCmd, 15, RECORD_RECEIVED, "custom icon uploaded") \
+    X(194, EXTRA_INFO_ASK, stChannelExtraInfoCmd, 24, RECORD_SENT, "extra info ask") \
+    X(195, EXTRA_INFO, stChannelExtraInfoCmd, 24, RECORD_RECEIVED, "extra info") \
+    X(197, TAGGED_CHANNEL_INFO, stTaggedChannelInfoCmd, 131, RECORD_RECEIVED, "tagged channel information") \
+    X(198, ENGINE_SWITCH_REFUSED, stSettingRefusedCmd, 15, RECORD_RECEIVED, "engine switch refused") \
+    X(199, VOICE_MODE, stVoiceModeCmd, 16, RECORD_RECEIVED, "voice mode") \
+    X(200, EXTRA_SETTINGS, stExtraSettingsCmd, 19, RECORD_RECEIVED, "extra settings") \
+    X(201, PUSH_TO_TALK_ME, stPushToTalkNoticeCmd, 59, RECORD_RECEIVED, "push to talk me") \
+    X(202, PUSH_TO_TALK_ALL, stPushToTalkNoticeCmd, 59, RECORD_RECEIVED, "push to talk all") \
+    X(203, LOCK_FAILED, stChannelIDCmd, 14, RECORD_RECEIVED, "lock failed") \
+    X(204, MEMBER_LOCKED, stMemberRemovedCmd, 22, RECORD_RECEIVED, "member locked") \
+    X(207, LOCKED_LIST, stReturnLockUserMacListVoiceGroupUserCmd, 16, RECORD_RECEIVED, "locked list") \
+    X(208, KICK_BY_TIME_FAILED, stChannelIDCmd, 14, RECORD_RECEIVED, "kick by time failed") \
+    X(209, KICKED_OUT, stMemberRemovedCmd, 22, RECORD_RECEIVED, "kicked out") \
+    X(210, CHANNEL_REFRESH, stChannelIDCmd, 14, RECORD_SENT, "channel refresh") \
+    X(212, GUILD_CONTRIBUTION, stGuildContributionCmd, 21, RECORD_RECEIVED, "guild contribution") \
+    X(214, RECEPTION_SET, stReceptionCmd, 20, RECORD_RECEIVED, "reception set") \
+    X(216, RECEPTION_CANCELLED, stReceptionCmd, 20, RECORD_RECEIVED, "reception cancelled") \
+    X(219, NETWORK_EXIT, stChannelIDCmd, 14, RECORD_RECEIVED, "network exit") \
+    X(220, ITEM_COLOUR, stItemColourCmd, 20, RECORD_RECEIVED, "item colour") \
+    X(223, INVITATION, stInvitationCmd, 69, RECORD_RECEIVED, "invitation") \
+    X(224, FACE_LENGTH_LIMITS, stFaceLengthLimitsCmd, 28, RECORD_RECEIVED, "face and length limits")
+
 namespace protocol {
 const uint8_t VOICE_CMD = 13;
 
-// Received and sent sub-commands, in number order.
-const uint8_t VOICE_PARA_P2P_TALK_REQUEST = 1;
-const uint8_t VOICE_PARA_P2P_TALK_ANSWER = 2;
-const uint8_t VOICE_PARA_P2P_TALK_END = 3;
-const uint8_t VOICE_PARA_CREATE_MAIN_CHANNEL = 17;
-const uint8_t VOICE_PARA_CREATE_SUB_CHANNEL = 20;
-const uint8_t VOICE_PARA_DELETE_SUB_CHANNEL = 22;
-const uint8_t VOICE_PARA_SUB_CHANNEL_CREATED = 23;
-const uint8_t VOICE_PARA_DELETE_MAIN_CHANNEL = 25;
-const uint8_t VOICE_PARA_MEMBER_ENTERED = 34;
-const uint8_t VOICE_PARA_MOVED_ME = 37;
-const uint8_t VOICE_PARA_MEMBER_MOVED = 38;
-const uint8_t VOICE_PARA_EXIT_CHANNEL = 39;
-const uint8_t VOICE_PARA_MEMBER_LEFT = 40;
-const uint8_t VOICE_PARA_TRANSFER_TARGET_OFFLINE = 41;
-const uint8_t VOICE_PARA_TRANSFER_OFFERED = 42;
-const uint8_t VOICE_PARA_TRANSFER_NOTICE = 44;
-const uint8_t VOICE_PARA_TRANSFER_RESULT = 45;
-const uint8_t VOICE_PARA_BECAME_OWNER = 46;
-const uint8_t VOICE_PARA_POWER_GIVEN = 48;
-const uint8_t VOICE_PARA_POWER_REMOVED = 50;
-const uint8_t VOICE_PARA_MEMBER_KICKED = 52;
-const uint8_t VOICE_PARA_SENT_TO_HALL = 54;
-const uint8_t VOICE_PARA_CHANNEL_SETTINGS = 57;
-const uint8_t VOICE_PARA_SUB_CHANNEL_SETTINGS = 58;
-const uint8_t VOICE_PARA_SET_NET_TYPE_FAILED = 59;
-const uint8_t VOICE_PARA_TEXT = 63;
-const uint8_t VOICE_PARA_OWN_CHANNELS = 65;
-const uint8_t VOICE_PARA_HISTORY_CHANNELS = 67;
-const uint8_t VOICE_PARA_FAVOURITE_LIST = 68;
-const uint8_t VOICE_PARA_FAVOURITE_CHANNELS = 69;
-const uint8_t VOICE_PARA_FAVOURITE_RESULT = 72;
-const uint8_t VOICE_PARA_SEARCH_EMPTY = 74;
-const uint8_t VOICE_PARA_SEARCH_ONE = 75;
-const uint8_t VOICE_PARA_SEARCH_LIST = 77;
-const uint8_t VOICE_PARA_VOICE_SERVER = 78;
-const uint8_t VOICE_PARA_CHANGE_MIC_MODE = 79;
-const uint8_t VOICE_PARA_MIC_MODE = 80;
-const uint8_t VOICE_PARA_MIC_QUEUE_RESULT = 83;
-const uint8_t VOICE_PARA_MIC_QUEUE_LEFT_ME = 84;
-const uint8_t VOICE_PARA_MIC_QUEUE_JOINED = 85;
-const uint8_t VOICE_PARA_MIC_QUEUE_LEFT = 86;
-const uint8_t VOICE_PARA_MIC_QUEUE_ASK = 87;
-const uint8_t VOICE_PARA_MIC_QUEUE_LIST = 88;
-const uint8_t VOICE_PARA_CONTROLLED_MIC = 89;
-const uint8_t VOICE_PARA_GRAB_MIC = 90;
-const uint8_t VOICE_PARA_DISPATCH_MEMBER = 92;
-const uint8_t VOICE_PARA_DISPATCH_SUB_CHANNEL = 94;
-const uint8_t VOICE_PARA_MEMBER_INFO = 97;
-const uint8_t VOICE_PARA_SCORE = 100;
-const uint8_t VOICE_PARA_CHANNEL_ONLINE = 101;
-const uint8_t VOICE_PARA_ASK_RANKS = 102;
-const uint8_t VOICE_PARA_RANKS = 103;
-const uint8_t VOICE_PARA_PASSED_105 = 105;
-const uint8_t VOICE_PARA_CHANNEL_INFO = 110;
-const uint8_t VOICE_PARA_MEMBER_COUNT = 111;
-const uint8_t VOICE_PARA_OPEN_BOARD = 113;
-const uint8_t VOICE_PARA_BOARD_TEXT = 114;
-const uint8_t VOICE_PARA_VOICE_BOARD = 117;
-const uint8_t VOICE_PARA_MEMBER_STATE = 121;
-const uint8_t VOICE_PARA_SPEAKING_STATE = 122;
-const uint8_t VOICE_PARA_SPEAKING = 123;
-const uint8_t VOICE_PARA_ANNOUNCEMENT = 125;
-const uint8_t VOICE_PARA_MEMBER_STATES = 126;
-const uint8_t VOICE_PARA_USER_ID_REPLACED = 131;
-const uint8_t VOICE_PARA_MIC_TIME_ADDED = 132;
-const uint8_t VOICE_PARA_MIC_QUEUE_MOVED = 134;
-const uint8_t VOICE_PARA_MIC_QUEUE_CLEARED = 135;
-const uint8_t VOICE_PARA_MIC_TURN = 137;
-const uint8_t VOICE_PARA_GAME_CHANNELS = 139;
-const uint8_t VOICE_PARA_GAME_CHANNEL_INFO = 141;
-const uint8_t VOICE_PARA_MIC_QUEUE_HEAD = 142;
-const uint8_t VOICE_PARA_GAME_CHANNEL_SEARCH = 144;
-const uint8_t VOICE_PARA_WHISPER = 145;
-const uint8_t VOICE_PARA_GUILDS = 148;
-const uint8_t VOICE_PARA_MEMBER_CHANNEL = 150;
-const uint8_t VOICE_PARA_MEMBER_CHANNEL_ENDED = 152;
-const uint8_t VOICE_PARA_CHANNEL_LIST = 160;
-const uint8_t VOICE_PARA_ORDER_SAVED = 161;
-const uint8_t VOICE_PARA_NET_TYPE_REFUSED = 162;
-const uint8_t VOICE_PARA_MIC_QUEUE_FULL = 163;
-const uint8_t VOICE_PARA_MIC_QUEUE_ADDED = 164;
-const uint8_t VOICE_PARA_BLACK_LIST_RESULT = 166;
-const uint8_t VOICE_PARA_BLACK_LIST = 169;
-const uint8_t VOICE_PARA_BLACK_LIST_REFUSES = 170;
-const uint8_t VOICE_PARA_MUSIC_REQUEST = 171;
-const uint8_t VOICE_PARA_MUSIC_REPLY = 172;
-const uint8_t VOICE_PARA_SYSTEM_NOTICE = 174;
-const uint8_t VOICE_PARA_MANAGER_LIST = 176;
-const uint8_t VOICE_PARA_HOT_CHANNELS = 180;
-const uint8_t VOICE_PARA_TAGGED_CHANNELS = 182;
-const uint8_t VOICE_PARA_SOME_ID_CHANGED = 183;
-const uint8_t VOICE_PARA_MY_ID_CHANGED = 185;
-const uint8_t VOICE_PARA_ENTERED_ID_CHANGED = 186;
-const uint8_t VOICE_PARA_CHANNEL_ICON_SETTING = 187;
-const uint8_t VOICE_PARA_CUSTOM_ICONS = 190;
-const uint8_t VOICE_PARA_CHANNEL_ICON_DOWNLOAD = 191;
-const uint8_t VOICE_PARA_CUSTOM_ICON_DELETED = 192;
-const uint8_t VOICE_PARA_CUSTOM_ICON_UPLOADED = 193;
-const uint8_t VOICE_PARA_EXTRA_INFO_ASK = 194;
-const uint8_t VOICE_PARA_EXTRA_INFO = 195;
-const uint8_t VOICE_PARA_TAGGED_CHANNEL_INFO = 197;
-const uint8_t VOICE_PARA_ENGINE_SWITCH_REFUSED = 198;
-const uint8_t VOICE_PARA_VOICE_MODE = 199;
-const uint8_t VOICE_PARA_EXTRA_SETTINGS = 200;
-const uint8_t VOICE_PARA_PUSH_TO_TALK_ME = 201;
-const uint8_t VOICE_PARA_PUSH_TO_TALK_ALL = 202;
-const uint8_t VOICE_PARA_LOCK_FAILED = 203;
-const uint8_t VOICE_PARA_MEMBER_LOCKED = 204;
-const uint8_t VOICE_PARA_LOCKED_LIST = 207;
-const uint8_t VOICE_PARA_KICK_BY_TIME_FAILED = 208;
-const uint8_t VOICE_PARA_KICKED_OUT = 209;
-const uint8_t VOICE_PARA_CHANNEL_REFRESH = 210;
-const uint8_t VOICE_PARA_GUILD_CONTRIBUTION = 212;
-const uint8_t VOICE_PARA_RECEPTION_SET = 214;
-const uint8_t VOICE_PARA_RECEPTION_CANCELLED = 216;
-const uint8_t VOICE_PARA_NETWORK_EXIT = 219;
-const uint8_t VOICE_PARA_ITEM_COLOUR = 220;
-const uint8_t VOICE_PARA_INVITATION = 223;
-const uint8_t VOICE_PARA_FACE_LENGTH_LIMITS = 224;
+#define VOICE_PARA_CONSTANT(para, NAME, ...) const uint8_t VOICE_PARA_##NAME = para;
+VOICE_RECORDS(VOICE_PARA_CONSTANT)
+#undef VOICE_PARA_CONSTANT
 
 // Answers of 13/2.
 const uint8_t P2P_TALK_DECLINED = 0;
@@ -198,7 +209,6 @@ struct stChannelExtraInfoCmd : stNullUserCmd {
     uint32_t dwRank = 0;
     uint32_t dwMainGame = 0;
 };
-static_assert(sizeof(stChannelExtraInfoCmd) == 24, "13/195 is 24 bytes");
 
 // 13/1: asks the peer for a talk over the peer-to-peer connection named
 // (0 when none could be registered).
@@ -207,7 +217,6 @@ struct stP2PTalkRequestCmd : stNullUserCmd {
     uint32_t dwPeerID = 0;
     uint32_t dwConnectionID = 0;
 };
-static_assert(sizeof(stP2PTalkRequestCmd) == 14, "13/1 is 14 bytes");
 
 // 13/2: the answer to the requester; the answer byte follows the id.
 struct stP2PTalkAnswerCmd : stNullUserCmd {
@@ -215,7 +224,6 @@ struct stP2PTalkAnswerCmd : stNullUserCmd {
     uint32_t dwRequesterID = 0;
     uint8_t byAnswer = 0;
 };
-static_assert(sizeof(stP2PTalkAnswerCmd) == 11, "13/2 is 11 bytes");
 
 // 13/3: ends a talk; here the reason byte comes before the id.
 struct stP2PTalkEndCmd : stNullUserCmd {
@@ -223,14 +231,12 @@ struct stP2PTalkEndCmd : stNullUserCmd {
     uint8_t byReason = 0;
     uint32_t dwPeerID = 0;
 };
-static_assert(sizeof(stP2PTalkEndCmd) == 11, "13/3 is 11 bytes");
 
 // 13/20 and 13/22: a sub-channel made or deleted at my request.
 struct stSubChannelResultCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stSubChannelResultCmd) == 17, "13/20 and 13/22 are 17 bytes");
 
 // 13/23: a sub-channel was made (0 as the parent: below the hall).
 struct stSubChannelCreatedCmd : stChannelIDCmd {
@@ -240,13 +246,11 @@ struct stSubChannelCreatedCmd : stChannelIDCmd {
     uint16_t wParentID = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stSubChannelCreatedCmd) == 64, "13/23 is 64 bytes");
 
 // 13/25: my main channel deleted (1 and 6: it is gone).
 struct stDeleteMainChannelResultCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stDeleteMainChannelResultCmd) == 15, "13/25 is 15 bytes");
 
 // 13/34: a member entered the channel.
 struct stMemberEnteredCmd : stChannelIDCmd {
@@ -259,7 +263,6 @@ struct stMemberEnteredCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t bySubChannelState = 0;
 };
-static_assert(sizeof(stMemberEnteredCmd) == 58, "13/34 is 58 bytes");
 
 // 13/37: my own move into a sub-channel, with its microphone settings.
 struct stMovedMeCmd : stChannelIDCmd {
@@ -270,7 +273,6 @@ struct stMovedMeCmd : stChannelIDCmd {
     uint8_t byControlledMic = 0;
     uint32_t dwMicHolder = 0;
 };
-static_assert(sizeof(stMovedMeCmd) == 24, "13/37 is 24 bytes");
 
 // 13/38: a member moved to another sub-channel.
 struct stMemberMovedCmd : stChannelIDCmd {
@@ -284,13 +286,11 @@ struct stMemberMovedCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t byState = 0;
 };
-static_assert(sizeof(stMemberMovedCmd) == 21, "13/38 is 21 bytes");
 
 // 13/40: a member left the channel.
 struct stMemberLeftCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stMemberLeftCmd) == 18, "13/40 is 18 bytes");
 
 // 13/45: the result of a transfer of the channel.
 struct stTransferResultCmd : stChannelIDCmd {
@@ -298,14 +298,12 @@ struct stTransferResultCmd : stChannelIDCmd {
     uint32_t dwReserved = 0;
     uint32_t dwNewOwner = 0;
 };
-static_assert(sizeof(stTransferResultCmd) == 23, "13/45 is 23 bytes");
 
 // 13/46: the channel was given to me.
 struct stBecameOwnerCmd : stChannelIDCmd {
     char szName[41] = {};
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stBecameOwnerCmd) == 56, "13/46 is 56 bytes");
 
 // 13/48: a power was given.
 struct stPowerGivenCmd : stChannelIDCmd {
@@ -315,7 +313,6 @@ struct stPowerGivenCmd : stChannelIDCmd {
     uint8_t byResult = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stPowerGivenCmd) == 26, "13/48 is 26 bytes");
 
 // 13/50: a power was taken back in a room (0 the hall).
 struct stPowerRemovedCmd : stChannelIDCmd {
@@ -324,7 +321,6 @@ struct stPowerRemovedCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stPowerRemovedCmd) == 25, "13/50 is 25 bytes");
 
 // 13/52: a member was kicked (kind 0: out of the channel).
 struct stMemberKickedCmd : stChannelIDCmd {
@@ -332,7 +328,6 @@ struct stMemberKickedCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint16_t wKind = 0;
 };
-static_assert(sizeof(stMemberKickedCmd) == 24, "13/52 is 24 bytes");
 
 // 13/54: a member sent from his sub-channel to its parent, with a reason.
 struct stKickedToParentCmd : stChannelIDCmd {
@@ -340,14 +335,12 @@ struct stKickedToParentCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint16_t wReserved = 0;
 };
-static_assert(sizeof(stKickedToParentCmd) == 24, "13/54 has its reason at 24");
 
 // 13/204 and 13/209: a member was locked, or kicked out.
 struct stMemberRemovedCmd : stChannelIDCmd {
     uint32_t dwActorID = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stMemberRemovedCmd) == 22, "13/204 and 13/209 are 22 bytes");
 
 // 13/57: the main channel's settings changed.
 struct stChannelSettingsCmd : stChannelIDCmd {
@@ -367,7 +360,6 @@ struct stChannelSettingsCmd : stChannelIDCmd {
     uint8_t byVoiceFlag = 0;
     uint32_t dwSubType = 0;
 };
-static_assert(sizeof(stChannelSettingsCmd) == 80, "13/57 is 80 bytes");
 
 // 13/58: a sub-channel's settings changed.
 struct stSubChannelSettingsCmd : stChannelIDCmd {
@@ -381,14 +373,12 @@ struct stSubChannelSettingsCmd : stChannelIDCmd {
     uint32_t dwMicTime = 0;
     uint8_t byTicketSwitch = 0;
 };
-static_assert(sizeof(stSubChannelSettingsCmd) == 72, "13/58 is 72 bytes");
 
 // 13/63: a public text; the text of wTextLen bytes follows.
 struct stChannelTextCmd : stChannelIDCmd {
     uint32_t dwSenderID = 0;
     uint16_t wTextLen = 0;
 };
-static_assert(sizeof(stChannelTextCmd) == 20, "13/63 has 20 bytes before its text");
 
 // 13/145: a whisper; the text of wTextLen bytes follows.
 struct stWhisperCmd : stChannelIDCmd {
@@ -396,7 +386,6 @@ struct stWhisperCmd : stChannelIDCmd {
     uint32_t dwPartnerID = 0;
     uint16_t wTextLen = 0;
 };
-static_assert(sizeof(stWhisperCmd) == 24, "13/145 has 24 bytes before its text");
 
 // 13/78: the channel's voice server, its address an integer whose most
 // significant byte is the first octet; wPortCount alternative ports follow.
@@ -407,7 +396,6 @@ struct stVoiceServerCmd : stChannelIDCmd {
     uint8_t byVoiceMode = 0;
     uint16_t wPortCount = 0;
 };
-static_assert(sizeof(stVoiceServerCmd) == 25, "13/78 has 25 bytes before its ports");
 
 // 13/92: a manager moved one member (result 0: moved).
 struct stDispatchMemberCmd : stChannelIDCmd {
@@ -417,7 +405,6 @@ struct stDispatchMemberCmd : stChannelIDCmd {
     uint8_t byResult = 0;
     uint8_t byState = 0;
 };
-static_assert(sizeof(stDispatchMemberCmd) == 26, "13/92 is 26 bytes");
 
 // What may follow 13/92 when it moved me: the target's microphone settings.
 struct stDispatchMemberMicTail {
@@ -447,32 +434,27 @@ struct stDispatchSubChannelCmd : stChannelIDCmd {
     uint8_t byResult = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stDispatchSubChannelCmd) == 31, "13/94 has 31 bytes before its entries");
 
 // 13/126: many members' states; wCount entries follow.
 struct stMemberStatesCmd : stChannelIDCmd {
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stMemberStatesCmd) == 16, "13/126 has 16 bytes before its entries");
 
 // 13/97: a member's nickname changed; byNickLen bytes of it follow.
 struct stMemberInfoCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint8_t byNickLen = 0;
 };
-static_assert(sizeof(stMemberInfoCmd) == 19, "13/97 has 19 bytes before the nickname");
 
 // 13/100 the score, 13/103 a rank of the channel.
 struct stScoreCmd : stChannelIDCmd {
     uint32_t dwScore = 0;
 };
-static_assert(sizeof(stScoreCmd) == 18, "13/100 is 18 bytes");
 
 struct stRankCmd : stChannelIDCmd {
     uint32_t dwKind = 0;
     uint32_t dwValue = 0;
 };
-static_assert(sizeof(stRankCmd) == 22, "13/103 is 22 bytes");
 
 // 13/102: asks for the channel's ranks; the answer is 13/103.
 struct stAskRanksCmd : stNullUserCmd {
@@ -480,7 +462,6 @@ struct stAskRanksCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint32_t dwKind = 1;
 };
-static_assert(sizeof(stAskRanksCmd) == 18, "13/102 is 18 bytes");
 
 // 13/121: a member's state.
 struct stMemberStateCmd : stChannelIDCmd {
@@ -488,7 +469,6 @@ struct stMemberStateCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint8_t byState = 0;
 };
-static_assert(sizeof(stMemberStateCmd) == 25, "13/121 is 25 bytes");
 
 // 13/122: I started (1) or stopped (0) speaking in my sub-channel.
 struct stSpeakingStateCmd : stChannelIDCmd {
@@ -500,14 +480,12 @@ struct stSpeakingStateCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t bySpeaking = 0;
 };
-static_assert(sizeof(stSpeakingStateCmd) == 17, "13/122 is 17 bytes");
 
 // 13/123: a member started or stopped speaking.
 struct stSpeakingCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint8_t bySpeaking = 0;
 };
-static_assert(sizeof(stSpeakingCmd) == 19, "13/123 is 19 bytes");
 
 // 13/125: text length u16 at 14, sub-channel u16 at 16, the text from 18.
 struct stChannelCommentAnswerHead : stChannelIDCmd {
@@ -521,7 +499,6 @@ struct stUserIDReplacedCmd : stChannelIDCmd {
     uint32_t dwNewID = 0;
     uint32_t dwOldID = 0;
 };
-static_assert(sizeof(stUserIDReplacedCmd) == 22, "13/131 is 22 bytes");
 
 // 13/150: a member's current channel; here the user id comes first.
 struct stMemberChannelCmd : stNullUserCmd {
@@ -530,14 +507,12 @@ struct stMemberChannelCmd : stNullUserCmd {
     char szChannelName[41] = {};
     uint32_t dwValue = 0;
 };
-static_assert(sizeof(stMemberChannelCmd) == 63, "13/150 is 63 bytes");
 
 // 13/152: a member's current channel ended (flag 0: nothing to do).
 struct stMemberChannelEndedCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint8_t byFlag = 0;
 };
-static_assert(sizeof(stMemberChannelEndedCmd) == 19, "13/152 is 19 bytes");
 
 // 13/171: may I play music into my sub-channel.
 struct stMusicPlayRequestCmd : stChannelIDCmd {
@@ -547,14 +522,12 @@ struct stMusicPlayRequestCmd : stChannelIDCmd {
     }
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stMusicPlayRequestCmd) == 16, "13/171 is 16 bytes");
 
 // 13/172: the answer to a request to play music.
 struct stMusicReplyCmd : stChannelIDCmd {
     uint16_t wReserved = 0;
     uint8_t byAnswer = 0;
 };
-static_assert(sizeof(stMusicReplyCmd) == 17, "13/172 is 17 bytes");
 
 // 13/187: a channel's icon is now the built-in one (kind 0) or its own file
 // (kind 1); result 0: set.
@@ -565,7 +538,6 @@ struct stChannelIconSettingCmd : stNullUserCmd {
     uint16_t wIconNumber = 0;
     char szIconName[65] = {};
 };
-static_assert(sizeof(stChannelIconSettingCmd) == 83, "13/187 is 83 bytes");
 
 // 13/191: asks for a channel's own icon file (the ".zip" name); a name of
 // 65 bytes fills its field without an end.
@@ -576,14 +548,12 @@ struct ChannelIconDownloadCmd : stNullUserCmd {
     char szIconName[65] = {};
     uint32_t dwReserved = 0;
 };
-static_assert(sizeof(ChannelIconDownloadCmd) == 84, "13/191 is 84 bytes");
 
 // 13/199: the hall's voice mode.
 struct stVoiceModeCmd : stChannelIDCmd {
     uint8_t byVoiceMode = 0;
     uint8_t byVoiceFlag = 0;
 };
-static_assert(sizeof(stVoiceModeCmd) == 16, "13/199 is 16 bytes");
 
 // 13/200: the hall's face and length limits.
 struct stExtraSettingsCmd : stChannelIDCmd {
@@ -591,7 +561,6 @@ struct stExtraSettingsCmd : stChannelIDCmd {
     uint8_t byLengthFlag = 0;
     uint16_t wLengthLimit = 0;
 };
-static_assert(sizeof(stExtraSettingsCmd) == 19, "13/200 is 19 bytes");
 
 // 13/201 and 13/202 as received: the sub-channel, the actor with his
 // name, and for 13/201 the member.
@@ -601,21 +570,18 @@ struct stPushToTalkNoticeCmd : stChannelIDCmd {
     char szActorName[33] = {};
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stPushToTalkNoticeCmd) == 59, "13/201 is 59 bytes");
 
 // 13/214 and 13/216: the reception sub-channel set or cancelled.
 struct stReceptionCmd : stChannelIDCmd {
     uint32_t dwActorID = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stReceptionCmd) == 20, "13/214 and 13/216 are 20 bytes");
 
 // 13/220: a sub-channel's item colour.
 struct stItemColourCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint32_t dwColour = 0;
 };
-static_assert(sizeof(stItemColourCmd) == 20, "13/220 is 20 bytes");
 
 // 13/224: a sub-channel's face and length limits (result 0: set).
 struct stFaceLengthLimitsCmd : stChannelIDCmd {
@@ -626,7 +592,6 @@ struct stFaceLengthLimitsCmd : stChannelIDCmd {
     uint16_t wLengthLimit = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stFaceLengthLimitsCmd) == 28, "13/224 is 28 bytes");
 
 // 13/80: a sub-channel's microphone mode changed (result 1: changed).
 struct stMicModeCmd : stChannelIDCmd {
@@ -635,7 +600,6 @@ struct stMicModeCmd : stChannelIDCmd {
     uint8_t byMode = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stMicModeCmd) == 22, "13/80 is 22 bytes");
 
 // 13/79: asks for my sub-channel's microphone mode (1 free, 2 managers,
 // 3 queue); the server answers 13/80 to the whole sub-channel.
@@ -648,7 +612,6 @@ struct stChangeChannelModeCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t byMode = 0;
 };
-static_assert(sizeof(stChangeChannelModeCmd) == 17, "13/79 is 17 bytes");
 
 // A record that names one sub-channel: 13/84 (I left its queue), 13/137
 // (a turn starts there), the request 13/87 (send me its queue).
@@ -665,7 +628,6 @@ struct stMicQueueResultCmd : stChannelIDCmd {
     uint16_t wPosition = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stMicQueueResultCmd) == 19, "13/83 is 19 bytes");
 
 // 13/85: a member joined the queue himself, at wPosition (1 the head).
 struct stMicQueueJoinedCmd : stChannelIDCmd {
@@ -673,7 +635,6 @@ struct stMicQueueJoinedCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint16_t wPosition = 0;
 };
-static_assert(sizeof(stMicQueueJoinedCmd) == 22, "13/85 is 22 bytes");
 
 // 13/86 a member left the queue from wPosition; 13/164 a manager put him in
 // at wPosition.
@@ -683,14 +644,12 @@ struct stMicQueueUserCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint16_t wPosition = 0;
 };
-static_assert(sizeof(stMicQueueUserCmd) == 26, "13/86 and 13/164 are 26 bytes");
 
 // 13/88: the whole queue; wCount user ids follow, the head first.
 struct stMicQueueListCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stMicQueueListCmd) == 18, "13/88 has 18 bytes before its ids");
 
 // 13/89: a manager gave the microphone to a holder, or took it back.
 struct stControlledMicCmd : stChannelIDCmd {
@@ -698,7 +657,6 @@ struct stControlledMicCmd : stChannelIDCmd {
     uint8_t byControlled = 0;
     uint32_t dwHolder = 0;
 };
-static_assert(sizeof(stControlledMicCmd) == 21, "13/89 is 21 bytes");
 
 // 13/90: grabbing the microphone allowed or not.
 struct stGrabMicCmd : stChannelIDCmd {
@@ -706,7 +664,6 @@ struct stGrabMicCmd : stChannelIDCmd {
     uint16_t wSubChannelID = 0;
     uint8_t byAllowed = 0;
 };
-static_assert(sizeof(stGrabMicCmd) == 21, "13/90 is 21 bytes");
 
 // 13/132: speaking time added to the turn of the queue's head.
 struct stMicTimeAddedCmd : stChannelIDCmd {
@@ -715,7 +672,6 @@ struct stMicTimeAddedCmd : stChannelIDCmd {
     uint32_t dwSeconds = 0;
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stMicTimeAddedCmd) == 28, "13/132 is 28 bytes");
 
 // 13/134: a queued member moved from one position to another.
 struct stMicQueueMovedCmd : stChannelIDCmd {
@@ -725,14 +681,12 @@ struct stMicQueueMovedCmd : stChannelIDCmd {
     uint32_t dwOldPosition = 0;
     uint32_t dwNewPosition = 0;
 };
-static_assert(sizeof(stMicQueueMovedCmd) == 32, "13/134 is 32 bytes");
 
 // 13/135: the queue was cleared.
 struct stMicQueueClearedCmd : stChannelIDCmd {
     uint32_t dwActorID = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stMicQueueClearedCmd) == 20, "13/135 is 20 bytes");
 
 // 13/137 with the turn's length after the sub-channel.
 struct stMicTurnCmd : stSubChannelIDCmd {
@@ -750,14 +704,12 @@ struct stMicQueueHeadCmd : stSubChannelIDCmd {
     uint32_t dwHeadID = 0;
     uint32_t dwReserved = 0;
 };
-static_assert(sizeof(stMicQueueHeadCmd) == 24, "13/142 is 24 bytes");
 
 // 13/160: a channel list; dwCount 64-bit channel ids follow.
 struct stChannelListCmd : stNullUserCmd {
     uint8_t byKind = 0;
     uint32_t dwCount = 0;
 };
-static_assert(sizeof(stChannelListCmd) == 11, "13/160 has 11 bytes before its ids");
 
 // The name, member count and icon of a channel, as the information records
 // carry them.
@@ -775,7 +727,6 @@ static_assert(sizeof(stChannelInfoFields) == 113, "a channel's information field
 struct stChannelInfoCmd : stChannelIDCmd {
     stChannelInfoFields info;
 };
-static_assert(sizeof(stChannelInfoCmd) == 127, "13/65 is 127 bytes");
 
 // 13/141: a game channel's information (result 0: found).
 struct stGameChannelInfoCmd : stChannelIDCmd {
@@ -783,26 +734,22 @@ struct stGameChannelInfoCmd : stChannelIDCmd {
     uint32_t dwValue = 0;
     stChannelInfoFields info;
 };
-static_assert(sizeof(stGameChannelInfoCmd) == 132, "13/141 is 132 bytes");
 
 // 13/197: a tagged channel's information.
 struct stTaggedChannelInfoCmd : stChannelIDCmd {
     uint32_t dwTag = 0;
     stChannelInfoFields info;
 };
-static_assert(sizeof(stTaggedChannelInfoCmd) == 131, "13/197 is 131 bytes");
 
 // 13/111: a channel's member count.
 struct stMemberCountCmd : stChannelIDCmd {
     uint32_t dwMemberCount = 0;
 };
-static_assert(sizeof(stMemberCountCmd) == 18, "13/111 is 18 bytes");
 
 // 13/72: the result of a change of the favourites.
 struct stFavouriteResultCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stFavouriteResultCmd) == 15, "13/72 is 15 bytes");
 
 // 13/139: the game channels (result 0: wGroupCount groups follow, each a
 // head and its channel ids).
@@ -810,7 +757,6 @@ struct stGameChannelsCmd : stChannelIDCmd {
     uint8_t byResult = 0;
     uint16_t wGroupCount = 0;
 };
-static_assert(sizeof(stGameChannelsCmd) == 17, "13/139 has 17 bytes before its groups");
 
 struct stGameGroupHead {
     uint16_t wGameID = 0;
@@ -824,7 +770,6 @@ static_assert(sizeof(stGameGroupHead) == 41, "a game group's head is 41 bytes");
 struct stHotChannelsCmd : stNullUserCmd {
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stHotChannelsCmd) == 8, "13/180 has 8 bytes before its entries");
 
 struct stHotCategoryEntry {
     uint32_t dwCategoryID = 0;
@@ -837,14 +782,12 @@ struct stTaggedChannelsCmd : stNullUserCmd {
     uint32_t dwCategoryID = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stTaggedChannelsCmd) == 12, "13/182 has 12 bytes before its ids");
 
 // 13/161: the sub-channel order saved (result 1: dwCount entries follow);
 // the request (ChannelOrderCmd) has the same layout with byResult 2.
 struct stOrderSavedCmd : stChannelIDCmd {
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stOrderSavedCmd) == 15, "13/161 has 15 bytes before its count");
 
 struct stOrderEntry {
     uint16_t wSubChannelID = 0;
@@ -862,33 +805,28 @@ struct stInvitationCmd : stChannelIDCmd {
     uint8_t byRelation = 0;
     uint32_t dwFlockID = 0;
 };
-static_assert(sizeof(stInvitationCmd) == 69, "13/223 is 69 bytes");
 
 // 13/183 some channel's id, 13/185 my channel's id changed from
 // qwChannelID to qwNewChannelID.
 struct stChannelIDChangedCmd : stChannelIDCmd {
     uint64_t qwNewChannelID = 0;
 };
-static_assert(sizeof(stChannelIDChangedCmd) == 22, "13/183 and 13/185 are 22 bytes");
 
 // 13/59: a change of any channel's net type failed, for the reason given.
 struct stNetTypeFailedCmd : stChannelIDCmd {
     uint32_t dwReserved = 0;
     uint8_t byReason = 0;
 };
-static_assert(sizeof(stNetTypeFailedCmd) == 19, "13/59 is 19 bytes");
 
 // 13/162 and 13/198: my channel's net type or engine switch refused.
 struct stSettingRefusedCmd : stChannelIDCmd {
     uint8_t byReason = 0;
 };
-static_assert(sizeof(stSettingRefusedCmd) == 15, "13/162 and 13/198 are 15 bytes");
 
 // 13/77: the channels found by name; wCount 64-bit channel ids follow.
 struct stChannelSearchListCmd : stChannelIDCmd {
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stChannelSearchListCmd) == 16, "13/77 has 16 bytes before its ids");
 
 // 13/174: a system notice; kind 3 is a line of the channel window, its text
 // follows up to the record's end.
@@ -902,6 +840,5 @@ static_assert(sizeof(stSystemNoticeCmd) == 9, "the text of 13/174 starts at 9");
 struct stGuildListCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
 };
-static_assert(sizeof(stGuildListCmd) == 18, "13/148 has 18 bytes before its list");
 
 #pragma pack(pop)

@@ -69,14 +69,12 @@ struct stBlackListResultCmd : stChannelIDCmd {
     uint32_t dwUserID = 0;
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stBlackListResultCmd) == 19, "13/166 is 19 bytes");
 
 // 13/113: the answer to 13/112, whether the sender may broadcast to the
 // room (0 allowed, 1 silenced there, 2 no right).
 struct stOpenBoardCmd : stSubChannelIDCmd {
     uint8_t byAnswer = 0;
 };
-static_assert(sizeof(stOpenBoardCmd) == 17, "13/113 is 17 bytes");
 
 // 13/117: a voice broadcast begun (1), ended (2), refused (3) or failed (4).
 struct stVoiceBoardNoticeCmd : stChannelIDCmd {
@@ -85,7 +83,6 @@ struct stVoiceBoardNoticeCmd : stChannelIDCmd {
     uint8_t byState = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stVoiceBoardNoticeCmd) == 54, "13/117 is 54 bytes");
 
 // 13/209: kicked out of the channel for a while.
 struct stKickedOutCmd : stMemberRemovedCmd {

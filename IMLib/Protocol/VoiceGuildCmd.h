@@ -1,10 +1,16 @@
 #pragma once
 // Category 29, the resident guilds of channels.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 29 the client receives (IMLib/Protocol/RecordList.h).
+#define VOICE_GUILD_RECORDS(X) X(5, ORDER, stGuildOrderCmd, 52, RECORD_RECEIVED, "guild order")
 
 namespace protocol {
 const uint8_t VOICE_GUILD_CMD = 29;
-const uint8_t VOICE_GUILD_PARA_ORDER = 5;
+#define VOICE_GUILD_PARA_CONSTANT(para, NAME, ...) const uint8_t VOICE_GUILD_PARA_##NAME = para;
+VOICE_GUILD_RECORDS(VOICE_GUILD_PARA_CONSTANT)
+#undef VOICE_GUILD_PARA_CONSTANT
 const uint8_t GUILD_ORDER_SAVED = 1;
 } // namespace protocol
 
@@ -17,7 +23,6 @@ struct stGuildOrderCmd : stNullUserCmd {
     uint8_t reserved[37] = {};
     uint8_t byResult = 0;
 };
-static_assert(sizeof(stGuildOrderCmd) == 52, "29/5 has 52 bytes before its count");
 
 struct stGuildOrderCount {
     uint16_t wCount = 0;
@@ -33,3 +38,11 @@ struct stGuildOrderEntry {
 static_assert(sizeof(stGuildOrderEntry) == 45, "a guild order entry is 45 bytes");
 
 #pragma pack(pop)
+
+#define VOICE_GUILD_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::VOICE_GUILD_CMD, __VA_ARGS__)
+VOICE_GUILD_RECORDS(VOICE_GUILD_RECORD_LAYOUT)
+#undef VOICE_GUILD_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kVoiceGuildRecords[] = {VOICE_GUILD_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

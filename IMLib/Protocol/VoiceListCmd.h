@@ -40,7 +40,6 @@ static_assert(sizeof(ManagerPageCmd) == 20, "13/175 has its ids at 20");
 struct stManagerNamesCmd : stSubChannelIDCmd {
     uint32_t dwCount = 0;
 };
-static_assert(sizeof(stManagerNamesCmd) == 20, "13/176 has its entries at 20");
 struct stManagerNameEntry {
     uint32_t dwUserID = 0;
     char szNickName[33] = {};
@@ -69,13 +68,11 @@ typedef ChannelListTakeOffCmd UnfreezeLockedCmd;
 struct stReturnBlackListVoiceUserCmd : stChannelIDCmd {
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stReturnBlackListVoiceUserCmd) == 16, "13/169 has its entries at 16");
 
 // 13/207: the frozen users, wCount entries after it.
 struct stReturnLockUserMacListVoiceGroupUserCmd : stChannelIDCmd {
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stReturnLockUserMacListVoiceGroupUserCmd) == 16, "13/207 has its entries at 16");
 struct stLockedUserEntry {
     uint32_t dwManagerID = 0;
     uint32_t dwUserID = 0;
@@ -117,7 +114,6 @@ struct stGuildContributionCmd : stChannelIDCmd {
     uint16_t wCount = 0;
     uint8_t byLastPage = 0;
 };
-static_assert(sizeof(stGuildContributionCmd) == 21, "13/212 has its entries at 21");
 struct stGuildContributionEntry {
     uint32_t dwUserID = 0;
     char szNickName[33] = {};

@@ -2,20 +2,30 @@
 // Category 28, the ordinary voice requests: channel information, the
 // settings reply and the hourly report while in a channel.
 #include "IMLib/Protocol/NullUserCmd.h"
+#include "IMLib/Protocol/RecordList.h"
+
+// The records of category 28 the client receives, one line each
+// (IMLib/Protocol/RecordList.h). The bare heads are read further on, by
+// the bus or the windows.
+#define VOICE_NORMAL_RECORDS(X) \
+    X(1, RESIDENT_GUILD, stNullUserCmd, 6, RECORD_RECEIVED, "resident guild") \
+    X(3, RECENT_CHANGED, stRecentChangedCmd, 16, RECORD_RECEIVED, "recent channels changed") \
+    X(4, DICE_ROLL, stDiceRollHeadCmd, 16, RECORD_RECEIVED, "dice roll") \
+    X(6, DICE_LAUNCHED, stNullUserCmd, 6, RECORD_RECEIVED, "dice launched") \
+    X(7, DICE_ACTIVITY, stNullUserCmd, 6, RECORD_BOTH, "dice activity") \
+    X(8, DICE_ENABLED, stNullUserCmd, 6, RECORD_BOTH, "dice enabled") \
+    X(14, CREATE_MAIN_CHANNEL, stNullUserCmd, 6, RECORD_RECEIVED, "channel created") \
+    X(15, SUB_TYPE, stSubTypeCmd, 18, RECORD_RECEIVED, "sub-type") \
+    X(17, CHANNEL_SETTINGS, stNullUserCmd, 6, RECORD_RECEIVED, "channel settings") \
+    X(18, CHANNEL_INFO, stNullUserCmd, 6, RECORD_RECEIVED, "channel information") \
+    X(20, MIC_QUEUE_TIMED, stTimedMicQueueCmd, 22, RECORD_RECEIVED, "timed queue")
 
 namespace protocol {
 const uint8_t VOICE_NORMAL_CMD = 28;
-const uint8_t VOICE_NORMAL_PARA_RESIDENT_GUILD = 1;
-const uint8_t VOICE_NORMAL_PARA_RECENT_CHANGED = 3;
-const uint8_t VOICE_NORMAL_PARA_DICE_ROLL = 4;
-const uint8_t VOICE_NORMAL_PARA_DICE_LAUNCHED = 6;
-const uint8_t VOICE_NORMAL_PARA_DICE_ACTIVITY = 7;
-const uint8_t VOICE_NORMAL_PARA_DICE_ENABLED = 8;
-const uint8_t VOICE_NORMAL_PARA_SUB_TYPE = 15;
-const uint8_t VOICE_NORMAL_PARA_MIC_QUEUE_TIMED = 20;
-const uint8_t VOICE_NORMAL_PARA_CREATE_MAIN_CHANNEL = 14;
-const uint8_t VOICE_NORMAL_PARA_CHANNEL_SETTINGS = 17;
-const uint8_t VOICE_NORMAL_PARA_CHANNEL_INFO = 18;
+#define VOICE_NORMAL_PARA_CONSTANT(para, NAME, ...) const uint8_t VOICE_NORMAL_PARA_##NAME = para;
+VOICE_NORMAL_RECORDS(VOICE_NORMAL_PARA_CONSTANT)
+#undef VOICE_NORMAL_PARA_CONSTANT
+// Sent only.
 const uint8_t VOICE_NORMAL_PARA_CHANNEL_REPORT = 19;
 } // namespace protocol
 
@@ -28,14 +38,12 @@ struct stRecentChangedCmd : stNullUserCmd {
     uint8_t byClearAll = 0;
     uint8_t byChanged = 0;
 };
-static_assert(sizeof(stRecentChangedCmd) == 16, "28/3 is 16 bytes");
 
 // 28/4: a dice roll in a sub-channel; the window reads the rest.
 struct stDiceRollHeadCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint16_t wSubChannelID = 0;
 };
-static_assert(sizeof(stDiceRollHeadCmd) == 16, "28/4 has 16 bytes before its roll");
 
 // 28/4 whole: the roll, in public (whisper flag 0) or in a whisper (1);
 // the window shows it only when its shown flag is 1.
@@ -55,7 +63,6 @@ struct stSubTypeCmd : stNullUserCmd {
     uint64_t qwChannelID = 0;
     uint32_t dwSubType = 0;
 };
-static_assert(sizeof(stSubTypeCmd) == 18, "28/15 is 18 bytes");
 
 // 28/20: the queue with its turn length; wCount user ids follow.
 struct stTimedMicQueueCmd : stNullUserCmd {
@@ -64,7 +71,6 @@ struct stTimedMicQueueCmd : stNullUserCmd {
     uint32_t dwTurnLength = 0;
     uint16_t wCount = 0;
 };
-static_assert(sizeof(stTimedMicQueueCmd) == 22, "28/20 has 22 bytes before its ids");
 
 // 28/8: asks for the channel's dice settings.
 struct stAskDiceCmd : stNullUserCmd {
@@ -99,3 +105,11 @@ struct stDiceActivityNoticeCmd : stNullUserCmd {
 static_assert(sizeof(stDiceActivityNoticeCmd) == 27, "28/7 notice is 27 bytes");
 
 #pragma pack(pop)
+
+#define VOICE_NORMAL_RECORD_LAYOUT(...) RECORD_LIST_LAYOUT(protocol::VOICE_NORMAL_CMD, __VA_ARGS__)
+VOICE_NORMAL_RECORDS(VOICE_NORMAL_RECORD_LAYOUT)
+#undef VOICE_NORMAL_RECORD_LAYOUT
+
+namespace protocol {
+constexpr stRecordEntry kVoiceNormalRecords[] = {VOICE_NORMAL_RECORDS(RECORD_LIST_ENTRY)};
+} // namespace protocol

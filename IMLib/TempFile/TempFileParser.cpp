@@ -2,7 +2,6 @@
 
 #include "IMLib/Net/BBNetWorkIOManager.h"
 #include "IMLib/Protocol/RecordReader.h"
-#include "IMLib/Protocol/TempFileCmd.h"
 #include "IMLib/TempFile/TempFileDownloadManager.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "WySystem/Log.h"
@@ -25,37 +24,28 @@ CTempFileDownloadManager* Download()
 }
 } // namespace
 
+#define TEMPFILE_ROW(NAME, Handler) \
+    { protocol::TEMPFILE_PARA_##NAME, &DispatchListed<protocol::TEMPFILE_CMD, protocol::TEMPFILE_PARA_##NAME, &CTempFileParser::Handler> }
+const stRecordRow<CTempFileParser> CTempFileParser::s_rows[] = {
+    TEMPFILE_ROW(LOGON_RET, OnRetLoginTempFileServer),
+    TEMPFILE_ROW(SERVER_RET, OnRetTempFileServer),
+    TEMPFILE_ROW(DOWNLOAD_REFUSED, OnDownloadRefused),
+    TEMPFILE_ROW(DOWNLOAD, OnFileData),
+    TEMPFILE_ROW(TRANSFER_RET, OnTransferResult),
+    TEMPFILE_ROW(FILE_SIZE, OnFileSize),
+    TEMPFILE_ROW(UPLOAD_DONE, OnUploadFinished),
+};
+#undef TEMPFILE_ROW
+
 bool CTempFileParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::TEMPFILE_PARA_LOGON_RET:
-        return OnRetLoginTempFileServer(in);
-    case protocol::TEMPFILE_PARA_SERVER_RET:
-        return OnRetTempFileServer(in);
-    case protocol::TEMPFILE_PARA_DOWNLOAD_REFUSED:
-        return OnDownloadRefused();
-    case protocol::TEMPFILE_PARA_DOWNLOAD:
-        return OnFileData(in);
-    case protocol::TEMPFILE_PARA_TRANSFER_RET:
-        return OnTransferResult(in);
-    case protocol::TEMPFILE_PARA_FILE_SIZE:
-        return OnFileSize(in);
-    case protocol::TEMPFILE_PARA_UPLOAD_DONE:
-        return OnUploadFinished();
-    default:
-        return false;
-    }
+    const stRecordRow<CTempFileParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CTempFileParser::OnRetLoginTempFileServer(CRecordReader& in)
+bool CTempFileParser::OnRetLoginTempFileServer(const stTempFileLogonRetCmd& cmd, CRecordReader&)
 {
-    stTempFileLogonRetCmd cmd;
-    if (!in.Read(cmd))
-        return in.Reject("15/2 logon answer");
     if (cmd.byResult == 0) {
         if (cmd.byService == protocol::TEMPFILE_SERVICE_UPLOAD) {
             if (Upload())
@@ -80,11 +70,8 @@ bool CTempFileParser::OnRetLoginTempFileServer(CRecordReader& in)
     return true;
 }
 
-bool CTempFileParser::OnRetTempFileServer(CRecordReader& in)
+bool CTempFileParser::OnRetTempFileServer(const stTempFileServerRetCmd& cmd, CRecordReader&)
 {
-    stTempFileServerRetCmd cmd;
-    if (!in.Read(cmd))
-        return in.Reject("15/4 temporary-file server");
     const bool bUpload = cmd.byService == protocol::TEMPFILE_SERVICE_UPLOAD;
     const bool bDownload = cmd.byService == protocol::TEMPFILE_SERVICE_DOWNLOAD;
     if (!bUpload && !bDownload) {
@@ -119,7 +106,7 @@ bool CTempFileParser::OnRetTempFileServer(CRecordReader& in)
     return true;
 }
 
-bool CTempFileParser::OnDownloadRefused()
+bool CTempFileParser::OnDownloadRefused(const stNullUserCmd&, CRecordReader&)
 {
     LogWide(L"下载申请失败，下次再申请！\n");
     if (Download())
@@ -127,21 +114,17 @@ bool CTempFileParser::OnDownloadRefused()
     return true;
 }
 
-bool CTempFileParser::OnFileData(CRecordReader& in)
+bool CTempFileParser::OnFileData(const stTempFileChunkCmd& cmd, CRecordReader& in)
 {
-    stTempFileChunkCmd cmd;
-    if (!in.Read(cmd) || cmd.dwLength > in.Remaining())
-        return in.Reject("15/11 file data");
+    if (cmd.dwLength > in.Remaining())
+        return in.Reject("data");
     if (Download())
         Download()->DownloadTempFile(FieldText(cmd.szFileName), in.Current(), cmd.dwLength, cmd.byLast != 0);
     return true;
 }
 
-bool CTempFileParser::OnTransferResult(CRecordReader& in)
+bool CTempFileParser::OnTransferResult(const stTempFileTransferRetCmd& cmd, CRecordReader&)
 {
-    stTempFileTransferRetCmd cmd;
-    if (!in.Read(cmd))
-        return in.Reject("15/12 transfer result");
     const bool bUpload = cmd.byService == protocol::TEMPFILE_SERVICE_UPLOAD;
     const bool bDownload = cmd.byService == protocol::TEMPFILE_SERVICE_DOWNLOAD;
     if (cmd.byResult == 1) {
@@ -161,17 +144,14 @@ bool CTempFileParser::OnTransferResult(CRecordReader& in)
     return true;
 }
 
-bool CTempFileParser::OnFileSize(CRecordReader& in)
+bool CTempFileParser::OnFileSize(const stTempFileSizeCmd& cmd, CRecordReader&)
 {
-    stTempFileSizeCmd cmd;
-    if (!in.Read(cmd))
-        return in.Reject("15/13 file size");
     if (Download())
         Download()->SetFileSize(cmd.dwSize);
     return true;
 }
 
-bool CTempFileParser::OnUploadFinished()
+bool CTempFileParser::OnUploadFinished(const stNullUserCmd&, CRecordReader&)
 {
     if (Upload())
         Upload()->Finish(false);

@@ -39,14 +39,12 @@ void RaiseAccessWords(enVoiceAccessEvent nSubId, WPARAM wParam = 0, LPARAM lPara
     RaiseParserEvent(APPCMD_VOICEACCESS, nSubId, wParam, lParam);
 }
 
-// Reads a counted list of 25 whose entries are nEntrySize bytes: the whole
-// list must fit before anything is applied.
-CMainVoiceChannel* ReadList(CRecordReader& in, stAccessListCmd& cmd, size_t nEntrySize, const char* pszWhat)
+// A counted list of 25 whose entries are nEntrySize bytes: the whole list
+// must fit before anything is applied.
+CMainVoiceChannel* ListFor(CRecordReader& in, const stAccessListCmd& cmd, size_t nEntrySize)
 {
-    if (!ReadRecord(in, cmd, pszWhat))
-        return nullptr;
     if (!in.Fits(cmd.wCount, nEntrySize)) {
-        in.Reject(pszWhat);
+        in.Reject("entries");
         return nullptr;
     }
     return ForCurrent(cmd.qwChannelID);
@@ -169,36 +167,40 @@ uint32_t ReadU32At(const uint8_t* p)
 }
 } // namespace
 
+#define VOICE_ACCESS_ROW(NAME, ...)                                                                                    \
+    {                                                                                                                  \
+        protocol::VOICE_ACCESS_PARA_##NAME,                                                                            \
+            &DispatchListed<protocol::VOICE_ACCESS_CMD, protocol::VOICE_ACCESS_PARA_##NAME, &CVoiceAccessParser::__VA_ARGS__> \
+    }
+const stRecordRow<CVoiceAccessParser> CVoiceAccessParser::s_rows[] = {
+    VOICE_ACCESS_ROW(ENTER_REPLY, OnEnterReply),
+    VOICE_ACCESS_ROW(BASE_DATA, OnBaseData),
+    VOICE_ACCESS_ROW(SUB_CHANNELS, OnSubChannels),
+    VOICE_ACCESS_ROW(MEMBERS, OnMembers),
+    VOICE_ACCESS_ROW(COMPLETE, OnComplete),
+    VOICE_ACCESS_ROW(ASK_INFO, OnAskInfo),
+    VOICE_ACCESS_ROW(MEMBERS_CLEARED, OnMembersCleared),
+    VOICE_ACCESS_ROW(RESTORED, OnRestored),
+    VOICE_ACCESS_ROW(POWERS, OnPowers),
+    VOICE_ACCESS_ROW(ENGINE_VALUE, OnEngineValue),
+    VOICE_ACCESS_ROW(BATCH_ENTERED, OnBatch<protocol::VOICE_ACCESS_PARA_BATCH_ENTERED>),
+    VOICE_ACCESS_ROW(BATCH_LEFT, OnBatch<protocol::VOICE_ACCESS_PARA_BATCH_LEFT>),
+    VOICE_ACCESS_ROW(BATCH_QUEUE_JOINED, OnBatch<protocol::VOICE_ACCESS_PARA_BATCH_QUEUE_JOINED>),
+    VOICE_ACCESS_ROW(BATCH_QUEUE_LEFT, OnBatch<protocol::VOICE_ACCESS_PARA_BATCH_QUEUE_LEFT>),
+    VOICE_ACCESS_ROW(BATCH_TEXT, OnBatch<protocol::VOICE_ACCESS_PARA_BATCH_TEXT>),
+};
+#undef VOICE_ACCESS_ROW
+
 bool CVoiceAccessParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::VOICE_ACCESS_PARA_ENTER_REPLY: OnEnterReply(in); break;
-    case protocol::VOICE_ACCESS_PARA_BASE_DATA: OnBaseData(in); break;
-    case protocol::VOICE_ACCESS_PARA_SUB_CHANNELS: OnSubChannels(in); break;
-    case protocol::VOICE_ACCESS_PARA_MEMBERS: OnMembers(in); break;
-    case protocol::VOICE_ACCESS_PARA_COMPLETE: OnComplete(in); break;
-    case protocol::VOICE_ACCESS_PARA_ASK_INFO: OnAskInfo(in); break;
-    case protocol::VOICE_ACCESS_PARA_MEMBERS_CLEARED: OnMembersCleared(in); break;
-    case protocol::VOICE_ACCESS_PARA_RESTORED: OnRestored(in); break;
-    case protocol::VOICE_ACCESS_PARA_POWERS: OnPowers(in); break;
-    case protocol::VOICE_ACCESS_PARA_ENGINE_VALUE: OnEngineValue(in); break;
-    default:
-        if (FindBatchRow(head.para))
-            OnBatch(in, head.para);
-        break;
-    }
+    if (const stRecordRow<CVoiceAccessParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr)
+        pRow->pfnDispatch(*this, in);
     return false;
 }
 
-void CVoiceAccessParser::OnEnterReply(CRecordReader& in)
+void CVoiceAccessParser::OnEnterReply(const stEnterReplyCmd& cmd, CRecordReader& in)
 {
-    stEnterReplyCmd cmd;
-    if (!ReadRecord(in, cmd, "25/4 enter reply"))
-        return;
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (cmd.byResult == protocol::ENTER_RESULT_ENTERED && pModel) {
         pModel->Reset();
@@ -209,15 +211,14 @@ void CVoiceAccessParser::OnEnterReply(CRecordReader& in)
     RaiseAccess(in, VOICEACCESSEVT_ENTER_RETURN, static_cast<LPARAM>(in.Size()));
 }
 
-void CVoiceAccessParser::OnBaseData(CRecordReader& in)
+void CVoiceAccessParser::OnBaseData(const stChannelBaseDataCmd& cmd, CRecordReader& in)
 {
-    stChannelBaseDataCmd cmd;
     std::string announcement;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "25/5 base data");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return;
     if (!in.Fits(cmd.wAnnouncementLen, 1)) {
-        in.Reject("25/5 base data announcement");
+        in.Reject("announcement");
         return;
     }
     in.ReadText(announcement, cmd.wAnnouncementLen, cmd.wAnnouncementLen);
@@ -268,10 +269,9 @@ void CVoiceAccessParser::ConnectPendingVoice(CRecordReader& in)
 
 // A sub-channel whose parent is not there yet is dropped: the server lists
 // parents first.
-void CVoiceAccessParser::OnSubChannels(CRecordReader& in)
+void CVoiceAccessParser::OnSubChannels(const stAccessListCmd& cmd, CRecordReader& in)
 {
-    stAccessListCmd cmd;
-    CMainVoiceChannel* pModel = ReadList(in, cmd, sizeof(stSubChannelEntry), "25/6 sub-channels");
+    CMainVoiceChannel* pModel = ListFor(in, cmd, sizeof(stSubChannelEntry));
     if (!pModel)
         return;
     const uint64_t qwHall = pModel->GetChannelID();
@@ -303,10 +303,9 @@ void CVoiceAccessParser::OnSubChannels(CRecordReader& in)
     }
 }
 
-void CVoiceAccessParser::OnMembers(CRecordReader& in)
+void CVoiceAccessParser::OnMembers(const stAccessListCmd& cmd, CRecordReader& in)
 {
-    stAccessListCmd cmd;
-    CMainVoiceChannel* pModel = ReadList(in, cmd, sizeof(stMemberEntry), "25/8 members");
+    CMainVoiceChannel* pModel = ListFor(in, cmd, sizeof(stMemberEntry));
     if (!pModel)
         return;
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
@@ -332,13 +331,10 @@ void CVoiceAccessParser::OnMembers(CRecordReader& in)
 
 // The hall holds no sub-channel managers and a sub-channel no hall manager:
 // such entries are not roles of that room.
-void CVoiceAccessParser::OnPowers(CRecordReader& in)
+void CVoiceAccessParser::OnPowers(const stPowerListCmd& cmd, CRecordReader& in)
 {
-    stPowerListCmd cmd;
-    if (!ReadRecord(in, cmd, "25/13 power entries"))
-        return;
     if (!in.Fits(cmd.wCount, sizeof(stPowerEntry))) {
-        in.Reject("25/13 power entries");
+        in.Reject("entries");
         return;
     }
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
@@ -359,11 +355,8 @@ void CVoiceAccessParser::OnPowers(CRecordReader& in)
         RaiseGame(in, GAMEEVT_CHANNEL_ENTRIES);
 }
 
-void CVoiceAccessParser::OnComplete(CRecordReader& in)
+void CVoiceAccessParser::OnComplete(const stChannelIDCmd& cmd, CRecordReader& in)
 {
-    stChannelIDCmd cmd;
-    if (!ReadRecord(in, cmd, "25/9 contents complete"))
-        return;
     const ChannelMember* pMe = MyMember();
     if (pMe && pMe->wSubChannelID)
         SendRequest(m_pNetIO, stSubChannelIDCmd(protocol::VOICE2_CMD, protocol::VOICE2_PARA_ASK_SUB_CHANNEL, cmd.qwChannelID,
@@ -382,17 +375,15 @@ void CVoiceAccessParser::OnComplete(CRecordReader& in)
     SendRequest(m_pNetIO, stExtraInfoListCmd(cmd.qwChannelID));
 }
 
-void CVoiceAccessParser::OnAskInfo(CRecordReader& in)
+void CVoiceAccessParser::OnAskInfo(const stChannelIDCmd& cmd, CRecordReader&)
 {
-    stChannelIDCmd cmd;
-    if (ReadForCurrent(in, cmd, "25/10"))
+    if (ForCurrent(cmd.qwChannelID))
         SendRequest(m_pNetIO, stChannelIDCmd(protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_ASK_GUILD, cmd.qwChannelID));
 }
 
-void CVoiceAccessParser::OnMembersCleared(CRecordReader& in)
+void CVoiceAccessParser::OnMembersCleared(const stChannelIDCmd& cmd, CRecordReader&)
 {
-    stChannelIDCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "25/11 members cleared");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return;
     RaiseAccessWords(VOICEACCESSEVT_MEMBERS_CLEARED);
@@ -401,18 +392,14 @@ void CVoiceAccessParser::OnMembersCleared(CRecordReader& in)
         pModel->ClearAllMembers();
 }
 
-void CVoiceAccessParser::OnRestored(CRecordReader& in)
+void CVoiceAccessParser::OnRestored(const stChannelIDCmd& cmd, CRecordReader&)
 {
-    stChannelIDCmd cmd;
-    if (ReadForCurrent(in, cmd, "25/12 restored"))
+    if (ForCurrent(cmd.qwChannelID))
         RaiseAccessWords(VOICEACCESSEVT_RESTORED);
 }
 
-void CVoiceAccessParser::OnEngineValue(CRecordReader& in)
+void CVoiceAccessParser::OnEngineValue(const stEngineValueCmd& cmd, CRecordReader&)
 {
-    stEngineValueCmd cmd;
-    if (!ReadRecord(in, cmd, "25/14 engine value"))
-        return;
     if (!ForCurrent(cmd.qwChannelID)) {
         VoiceLogF(L"收到与当前频道不匹配的语音服务器IP和端口\n");
         return;
@@ -427,11 +414,11 @@ void CVoiceAccessParser::OnEngineValue(CRecordReader& in)
 // Each record of a batch goes through the voice parser as a record of its
 // own, and only as the sub-command the batch names: the whole batch is
 // checked against the record's length first.
-void CVoiceAccessParser::OnBatch(CRecordReader& in, uint8_t para)
+template <uint8_t para>
+void CVoiceAccessParser::OnBatch(const stAccessListCmd& cmd, CRecordReader& in)
 {
     const stBatchRow& row = *FindBatchRow(para);
-    stAccessListCmd cmd;
-    if (!ReadRecord(in, cmd, "25 batch") || !ForCurrent(cmd.qwChannelID))
+    if (!ForCurrent(cmd.qwChannelID))
         return;
     CMainCharacter* pMainChar = CMainCharacter::GetSingleton();
     if (row.bNeedsMainChar && !pMainChar)
@@ -440,7 +427,7 @@ void CVoiceAccessParser::OnBatch(CRecordReader& in, uint8_t para)
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         const size_t nSize = BatchRecordSize(row, in);
         if (!nSize) {
-            in.Reject("25 batch records");
+            in.Reject("records");
             return;
         }
         in.Skip(nSize);

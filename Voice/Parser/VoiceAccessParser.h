@@ -5,6 +5,8 @@
 // the server sends in one go. Every sub-command answers false. UI thread
 // only.
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/RecordRows.h"
+#include "IMLib/Protocol/VoiceAccessRecords.h"
 #include "Voice/Parser/VoiceParser.h"
 
 class CRecordReader;
@@ -19,17 +21,20 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    void OnEnterReply(CRecordReader& in);
-    void OnBaseData(CRecordReader& in);
-    void OnSubChannels(CRecordReader& in);
-    void OnMembers(CRecordReader& in);
-    void OnPowers(CRecordReader& in);
-    void OnComplete(CRecordReader& in);
-    void OnAskInfo(CRecordReader& in);
-    void OnMembersCleared(CRecordReader& in);
-    void OnRestored(CRecordReader& in);
-    void OnEngineValue(CRecordReader& in);
-    void OnBatch(CRecordReader& in, uint8_t para);
+    static const stRecordRow<CVoiceAccessParser> s_rows[];
+
+    void OnEnterReply(const stEnterReplyCmd& cmd, CRecordReader& in);
+    void OnBaseData(const stChannelBaseDataCmd& cmd, CRecordReader& in);
+    void OnSubChannels(const stAccessListCmd& cmd, CRecordReader& in);
+    void OnMembers(const stAccessListCmd& cmd, CRecordReader& in);
+    void OnPowers(const stPowerListCmd& cmd, CRecordReader& in);
+    void OnComplete(const stChannelIDCmd& cmd, CRecordReader& in);
+    void OnAskInfo(const stChannelIDCmd& cmd, CRecordReader& in);
+    void OnMembersCleared(const stChannelIDCmd& cmd, CRecordReader& in);
+    void OnRestored(const stChannelIDCmd& cmd, CRecordReader& in);
+    void OnEngineValue(const stEngineValueCmd& cmd, CRecordReader& in);
+    template <uint8_t para>
+    void OnBatch(const stAccessListCmd& cmd, CRecordReader& in);
     // The voice connection that waited for the base data.
     void ConnectPendingVoice(CRecordReader& in);
 

@@ -19,6 +19,7 @@
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePowerCmd.h"
+#include "IMLib/Protocol/VoiceRecords.h"
 #include "Voice/Parser/VoiceAccessParser.h"
 #include "Voice/Parser/VoiceSecondaryParsers.h"
 #include "Voice/Parser/VoiceParserSteps.h"
@@ -109,11 +110,17 @@ const stPassRow* FindPassRow(uint8_t para)
     return nullptr;
 }
 
+// The record goes on whole: the bus's rows read its layout (in a game
+// channel the game event's).
 void PassThrough(const stPassRow& row, CRecordReader& in)
 {
     if (row.byFlags & PASS_CURRENT) {
         stChannelIDCmd head;
-        if (!ReadRecord(in, head, "13 voice record without its channel") || !ForCurrent(head.qwChannelID))
+        if (!in.Peek(head)) {
+            in.Reject("channel");
+            return;
+        }
+        if (!ForCurrent(head.qwChannelID))
             return;
     }
     const enGameEvent nGame = static_cast<enGameEvent>(row.nGame);
@@ -178,78 +185,84 @@ void SetOwnerPower(CMainVoiceChannel& model, uint32_t dwUserID, uint8_t byPower)
 }
 } // namespace
 
-const CVoiceParser::stHandlerRow CVoiceParser::s_handlers[] = {
-    {protocol::VOICE_PARA_P2P_TALK_REQUEST, &CVoiceParser::OnTalkRequest},
-    {protocol::VOICE_PARA_P2P_TALK_ANSWER, &CVoiceParser::OnTalkAnswer},
-    {protocol::VOICE_PARA_P2P_TALK_END, &CVoiceParser::OnTalkNotice},
-    {protocol::VOICE_PARA_CREATE_SUB_CHANNEL, &CVoiceParser::OnCreateSubChannelResult},
-    {protocol::VOICE_PARA_DELETE_SUB_CHANNEL, &CVoiceParser::OnDeleteSubChannelResult},
-    {protocol::VOICE_PARA_SUB_CHANNEL_CREATED, &CVoiceParser::OnSubChannelCreated},
-    {protocol::VOICE_PARA_DELETE_MAIN_CHANNEL, &CVoiceParser::OnDeleteMainChannelResult},
-    {protocol::VOICE_PARA_MEMBER_ENTERED, &CVoiceParser::OnMemberEntered},
-    {protocol::VOICE_PARA_MOVED_ME, &CVoiceParser::OnMovedMe},
-    {protocol::VOICE_PARA_MEMBER_MOVED, &CVoiceParser::OnMemberMoved},
-    {protocol::VOICE_PARA_MEMBER_LEFT, &CVoiceParser::OnMemberLeft},
-    {protocol::VOICE_PARA_TRANSFER_RESULT, &CVoiceParser::OnTransferResult},
-    {protocol::VOICE_PARA_BECAME_OWNER, &CVoiceParser::OnBecameOwner},
-    {protocol::VOICE_PARA_POWER_GIVEN, &CVoiceParser::OnPowerGiven},
-    {protocol::VOICE_PARA_POWER_REMOVED, &CVoiceParser::OnPowerRemoved},
-    {protocol::VOICE_PARA_MEMBER_KICKED, &CVoiceParser::OnMemberKicked},
-    {protocol::VOICE_PARA_CHANNEL_SETTINGS, &CVoiceParser::OnChannelSettings},
-    {protocol::VOICE_PARA_SUB_CHANNEL_SETTINGS, &CVoiceParser::OnSubChannelSettings},
-    {protocol::VOICE_PARA_TEXT, &CVoiceParser::OnText},
-    {protocol::VOICE_PARA_VOICE_SERVER, &CVoiceParser::OnVoiceServer},
-    {protocol::VOICE_PARA_DISPATCH_MEMBER, &CVoiceParser::OnDispatchMember},
-    {protocol::VOICE_PARA_DISPATCH_SUB_CHANNEL, &CVoiceParser::OnDispatchSubChannel},
-    {protocol::VOICE_PARA_MEMBER_INFO, &CVoiceParser::OnMemberInfo},
-    {protocol::VOICE_PARA_SCORE, &CVoiceParser::OnScore},
-    {protocol::VOICE_PARA_RANKS, &CVoiceParser::OnRanks},
-    {protocol::VOICE_PARA_MEMBER_STATE, &CVoiceParser::OnMemberState},
-    {protocol::VOICE_PARA_SPEAKING, &CVoiceParser::OnSpeaking},
-    {protocol::VOICE_PARA_MEMBER_STATES, &CVoiceParser::OnMemberStates},
-    {protocol::VOICE_PARA_USER_ID_REPLACED, &CVoiceParser::OnUserIDReplaced},
-    {protocol::VOICE_PARA_WHISPER, &CVoiceParser::OnWhisper},
-    {protocol::VOICE_PARA_MEMBER_CHANNEL, &CVoiceParser::OnMemberChannel},
-    {protocol::VOICE_PARA_MEMBER_CHANNEL_ENDED, &CVoiceParser::OnMemberChannelEnded},
-    {protocol::VOICE_PARA_MUSIC_REPLY, &CVoiceParser::OnMusicReply},
-    {protocol::VOICE_PARA_CHANNEL_ICON_SETTING, &CVoiceParser::OnChannelIcon},
-    {protocol::VOICE_PARA_VOICE_MODE, &CVoiceParser::OnVoiceMode},
-    {protocol::VOICE_PARA_EXTRA_SETTINGS, &CVoiceParser::OnExtraSettings},
-    {protocol::VOICE_PARA_MEMBER_LOCKED, &CVoiceParser::OnMemberLocked},
-    {protocol::VOICE_PARA_KICKED_OUT, &CVoiceParser::OnKickedOut},
-    {protocol::VOICE_PARA_RECEPTION_SET, &CVoiceParser::OnReceptionSet},
-    {protocol::VOICE_PARA_RECEPTION_CANCELLED, &CVoiceParser::OnReceptionCancelled},
-    {protocol::VOICE_PARA_NETWORK_EXIT, &CVoiceParser::OnNetworkExit},
-    {protocol::VOICE_PARA_ITEM_COLOUR, &CVoiceParser::OnItemColour},
-    {protocol::VOICE_PARA_FACE_LENGTH_LIMITS, &CVoiceParser::OnFaceLengthLimits},
-    {protocol::VOICE_PARA_MIC_MODE, &CVoiceParser::OnMicMode},
-    {protocol::VOICE_PARA_MIC_QUEUE_RESULT, &CVoiceParser::OnMicQueueResult},
-    {protocol::VOICE_PARA_MIC_QUEUE_LEFT_ME, &CVoiceParser::OnMicQueueLeftMe},
-    {protocol::VOICE_PARA_MIC_QUEUE_JOINED, &CVoiceParser::OnMicQueueJoined},
-    {protocol::VOICE_PARA_MIC_QUEUE_ADDED, &CVoiceParser::OnMicQueueAdded},
-    {protocol::VOICE_PARA_MIC_QUEUE_LEFT, &CVoiceParser::OnMicQueueLeft},
-    {protocol::VOICE_PARA_MIC_QUEUE_LIST, &CVoiceParser::OnMicQueueList},
-    {protocol::VOICE_PARA_CONTROLLED_MIC, &CVoiceParser::OnControlledMic},
-    {protocol::VOICE_PARA_GRAB_MIC, &CVoiceParser::OnGrabMic},
-    {protocol::VOICE_PARA_MIC_TIME_ADDED, &CVoiceParser::OnMicTimeAdded},
-    {protocol::VOICE_PARA_MIC_QUEUE_MOVED, &CVoiceParser::OnMicQueueMoved},
-    {protocol::VOICE_PARA_MIC_QUEUE_CLEARED, &CVoiceParser::OnMicQueueCleared},
-    {protocol::VOICE_PARA_MIC_TURN, &CVoiceParser::OnMicTurn},
-    {protocol::VOICE_PARA_CHANNEL_LIST, &CVoiceParser::OnChannelList},
-    {protocol::VOICE_PARA_OWN_CHANNELS, &CVoiceParser::OnListedChannelInfo},
-    {protocol::VOICE_PARA_HISTORY_CHANNELS, &CVoiceParser::OnListedChannelInfo},
-    {protocol::VOICE_PARA_FAVOURITE_CHANNELS, &CVoiceParser::OnListedChannelInfo},
-    {protocol::VOICE_PARA_GAME_CHANNEL_INFO, &CVoiceParser::OnGameChannelInfo},
-    {protocol::VOICE_PARA_TAGGED_CHANNEL_INFO, &CVoiceParser::OnTaggedChannelInfo},
-    {protocol::VOICE_PARA_MEMBER_COUNT, &CVoiceParser::OnMemberCount},
-    {protocol::VOICE_PARA_FAVOURITE_RESULT, &CVoiceParser::OnFavouriteResult},
-    {protocol::VOICE_PARA_GAME_CHANNELS, &CVoiceParser::OnGameChannels},
-    {protocol::VOICE_PARA_HOT_CHANNELS, &CVoiceParser::OnHotChannels},
-    {protocol::VOICE_PARA_TAGGED_CHANNELS, &CVoiceParser::OnTaggedChannels},
-    {protocol::VOICE_PARA_ORDER_SAVED, &CVoiceParser::OnOrderSaved},
-    {protocol::VOICE_PARA_INVITATION, &CVoiceParser::OnInvitation},
-    {0, nullptr},
+// Each row's adaptor reads the record's listed layout once and hands it to
+// the handler.
+#define VOICE_ROW(NAME, Handler)                                                                              \
+    {                                                                                                         \
+        protocol::VOICE_PARA_##NAME, &DispatchListed<protocol::VOICE_CMD, protocol::VOICE_PARA_##NAME, &CVoiceParser::Handler> \
+    }
+const stRecordRow<CVoiceParser> CVoiceParser::s_handlers[] = {
+    VOICE_ROW(P2P_TALK_REQUEST, OnTalkRequest),
+    VOICE_ROW(P2P_TALK_ANSWER, OnTalkAnswer),
+    VOICE_ROW(P2P_TALK_END, OnTalkNotice),
+    VOICE_ROW(CREATE_SUB_CHANNEL, OnCreateSubChannelResult),
+    VOICE_ROW(DELETE_SUB_CHANNEL, OnDeleteSubChannelResult),
+    VOICE_ROW(SUB_CHANNEL_CREATED, OnSubChannelCreated),
+    VOICE_ROW(DELETE_MAIN_CHANNEL, OnDeleteMainChannelResult),
+    VOICE_ROW(MEMBER_ENTERED, OnMemberEntered),
+    VOICE_ROW(MOVED_ME, OnMovedMe),
+    VOICE_ROW(MEMBER_MOVED, OnMemberMoved),
+    VOICE_ROW(MEMBER_LEFT, OnMemberLeft),
+    VOICE_ROW(TRANSFER_RESULT, OnTransferResult),
+    VOICE_ROW(BECAME_OWNER, OnBecameOwner),
+    VOICE_ROW(POWER_GIVEN, OnPowerGiven),
+    VOICE_ROW(POWER_REMOVED, OnPowerRemoved),
+    VOICE_ROW(MEMBER_KICKED, OnMemberKicked),
+    VOICE_ROW(CHANNEL_SETTINGS, OnChannelSettings),
+    VOICE_ROW(SUB_CHANNEL_SETTINGS, OnSubChannelSettings),
+    VOICE_ROW(TEXT, OnText),
+    VOICE_ROW(VOICE_SERVER, OnVoiceServer),
+    VOICE_ROW(DISPATCH_MEMBER, OnDispatchMember),
+    VOICE_ROW(DISPATCH_SUB_CHANNEL, OnDispatchSubChannel),
+    VOICE_ROW(MEMBER_INFO, OnMemberInfo),
+    VOICE_ROW(SCORE, OnScore),
+    VOICE_ROW(RANKS, OnRanks),
+    VOICE_ROW(MEMBER_STATE, OnMemberState),
+    VOICE_ROW(SPEAKING, OnSpeaking),
+    VOICE_ROW(MEMBER_STATES, OnMemberStates),
+    VOICE_ROW(USER_ID_REPLACED, OnUserIDReplaced),
+    VOICE_ROW(WHISPER, OnWhisper),
+    VOICE_ROW(MEMBER_CHANNEL, OnMemberChannel),
+    VOICE_ROW(MEMBER_CHANNEL_ENDED, OnMemberChannelEnded),
+    VOICE_ROW(MUSIC_REPLY, OnMusicReply),
+    VOICE_ROW(CHANNEL_ICON_SETTING, OnChannelIcon),
+    VOICE_ROW(VOICE_MODE, OnVoiceMode),
+    VOICE_ROW(EXTRA_SETTINGS, OnExtraSettings),
+    VOICE_ROW(MEMBER_LOCKED, OnMemberLocked),
+    VOICE_ROW(KICKED_OUT, OnKickedOut),
+    VOICE_ROW(RECEPTION_SET, OnReceptionSet),
+    VOICE_ROW(RECEPTION_CANCELLED, OnReceptionCancelled),
+    VOICE_ROW(NETWORK_EXIT, OnNetworkExit),
+    VOICE_ROW(ITEM_COLOUR, OnItemColour),
+    VOICE_ROW(FACE_LENGTH_LIMITS, OnFaceLengthLimits),
+    VOICE_ROW(MIC_MODE, OnMicMode),
+    VOICE_ROW(MIC_QUEUE_RESULT, OnMicQueueResult),
+    VOICE_ROW(MIC_QUEUE_LEFT_ME, OnMicQueueLeftMe),
+    VOICE_ROW(MIC_QUEUE_JOINED, OnMicQueueJoined),
+    VOICE_ROW(MIC_QUEUE_ADDED, OnMicQueueAdded),
+    VOICE_ROW(MIC_QUEUE_LEFT, OnMicQueueLeft),
+    VOICE_ROW(MIC_QUEUE_LIST, OnMicQueueList),
+    VOICE_ROW(CONTROLLED_MIC, OnControlledMic),
+    VOICE_ROW(GRAB_MIC, OnGrabMic),
+    VOICE_ROW(MIC_TIME_ADDED, OnMicTimeAdded),
+    VOICE_ROW(MIC_QUEUE_MOVED, OnMicQueueMoved),
+    VOICE_ROW(MIC_QUEUE_CLEARED, OnMicQueueCleared),
+    VOICE_ROW(MIC_TURN, OnMicTurn),
+    VOICE_ROW(CHANNEL_LIST, OnChannelList),
+    VOICE_ROW(OWN_CHANNELS, OnListedChannelInfo),
+    VOICE_ROW(HISTORY_CHANNELS, OnListedChannelInfo),
+    VOICE_ROW(FAVOURITE_CHANNELS, OnListedChannelInfo),
+    VOICE_ROW(GAME_CHANNEL_INFO, OnGameChannelInfo),
+    VOICE_ROW(TAGGED_CHANNEL_INFO, OnTaggedChannelInfo),
+    VOICE_ROW(MEMBER_COUNT, OnMemberCount),
+    VOICE_ROW(FAVOURITE_RESULT, OnFavouriteResult),
+    VOICE_ROW(GAME_CHANNELS, OnGameChannels),
+    VOICE_ROW(HOT_CHANNELS, OnHotChannels),
+    VOICE_ROW(TAGGED_CHANNELS, OnTaggedChannels),
+    VOICE_ROW(ORDER_SAVED, OnOrderSaved),
+    VOICE_ROW(INVITATION, OnInvitation),
 };
+#undef VOICE_ROW
 
 bool CVoiceParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
@@ -261,13 +274,11 @@ bool CVoiceParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
         PassThrough(*pRow, in);
         return false;
     }
-    for (const stHandlerRow* pRow = s_handlers; pRow->pfn; ++pRow) {
-        if (pRow->para != head.para)
-            continue;
-        const bool bResult = (this->*pRow->pfn)(in);
-        return head.para <= protocol::VOICE_PARA_P2P_TALK_END && bResult;
-    }
-    return false;
+    const stRecordRow<CVoiceParser>* pRow = FindRecordRow(s_handlers, head.para);
+    if (!pRow)
+        return false;
+    const bool bResult = pRow->pfnDispatch(*this, in);
+    return head.para <= protocol::VOICE_PARA_P2P_TALK_END && bResult;
 }
 
 void RegisterVoiceParsers(CParserManager& parsers)
@@ -282,11 +293,10 @@ void RegisterVoiceParsers(CParserManager& parsers)
     parsers.SetParser(protocol::VOICE_GUILD_CMD, new CVoiceGuildParser);
 }
 
-bool CVoiceParser::OnTalkRequest(CRecordReader& in)
+bool CVoiceParser::OnTalkRequest(const stP2PTalkRequestCmd& cmd, CRecordReader& in)
 {
-    stP2PTalkRequestCmd cmd;
     CVoiceManager* pVoice = CVoiceManager::GetSingleton();
-    if (!pVoice || !ReadRecord(in, cmd, "13/1 talk request"))
+    if (!pVoice)
         return false;
     pVoice->NoteP2PTalkRequest(cmd.dwPeerID, cmd.dwConnectionID);
     RaiseVoiceWords(VOICEEVT_P2P_TALK_REQUEST, cmd.dwPeerID, 0);
@@ -295,11 +305,10 @@ bool CVoiceParser::OnTalkRequest(CRecordReader& in)
 
 // An answer acts only on our own pending request to that peer: any other
 // answer would start a talk nobody asked for.
-bool CVoiceParser::OnTalkAnswer(CRecordReader& in)
+bool CVoiceParser::OnTalkAnswer(const stP2PTalkAnswerCmd& cmd, CRecordReader& in)
 {
-    stP2PTalkAnswerCmd cmd;
     CVoiceManager* pVoice = CVoiceManager::GetSingleton();
-    if (!pVoice || !ReadRecord(in, cmd, "13/2 talk answer"))
+    if (!pVoice)
         return false;
     if (!pVoice->OnP2PTalkAnswer(cmd.dwRequesterID, cmd.byAnswer)) {
         Release_WriteLogF("13/2 answer of %u to no request of ours, dropped\n", cmd.dwRequesterID);
@@ -309,20 +318,14 @@ bool CVoiceParser::OnTalkAnswer(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnTalkNotice(CRecordReader& in)
+bool CVoiceParser::OnTalkNotice(const stP2PTalkEndCmd& cmd, CRecordReader& in)
 {
-    stP2PTalkEndCmd cmd;
-    if (!ReadRecord(in, cmd, "13/3 talk notice"))
-        return false;
     RaiseVoiceWords(VOICEEVT_P2P_TALK_NOTIFY, cmd.dwPeerID, cmd.byReason);
     return true;
 }
 
-bool CVoiceParser::OnCreateSubChannelResult(CRecordReader& in)
+bool CVoiceParser::OnCreateSubChannelResult(const stSubChannelResultCmd& cmd, CRecordReader& in)
 {
-    stSubChannelResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/20 create sub-channel result"))
-        return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_CREATE_SUB_CHANNEL);
         return true;
@@ -338,11 +341,8 @@ bool CVoiceParser::OnCreateSubChannelResult(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnDeleteSubChannelResult(CRecordReader& in)
+bool CVoiceParser::OnDeleteSubChannelResult(const stSubChannelResultCmd& cmd, CRecordReader& in)
 {
-    stSubChannelResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/22 delete sub-channel result"))
-        return false;
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const bool bDeleted = cmd.byResult == protocol::SUB_CHANNEL_RESULT_DONE;
     const bool bReception = bDeleted && pModel && pModel->m_wReceptionSubChannel == cmd.wSubChannelID;
@@ -362,11 +362,10 @@ bool CVoiceParser::OnDeleteSubChannelResult(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnSubChannelCreated(CRecordReader& in)
+bool CVoiceParser::OnSubChannelCreated(const stSubChannelCreatedCmd& cmd, CRecordReader& in)
 {
-    stSubChannelCreatedCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/23 sub-channel created"))
+    if (!pModel)
         return false;
     const uint64_t qwHall = pModel->GetChannelID();
     const std::string name = FieldText(cmd.szName);
@@ -383,11 +382,8 @@ bool CVoiceParser::OnSubChannelCreated(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnDeleteMainChannelResult(CRecordReader& in)
+bool CVoiceParser::OnDeleteMainChannelResult(const stDeleteMainChannelResultCmd& cmd, CRecordReader& in)
 {
-    stDeleteMainChannelResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/25 delete main channel result"))
-        return false;
     RaiseVoice(in, VOICEEVT_DELETE_MAIN_CHANNEL);
     CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
     if (pInfos && (cmd.byResult == kMainChannelDeleted || cmd.byResult == kMainChannelDeletedByStaff)) {
@@ -399,11 +395,8 @@ bool CVoiceParser::OnDeleteMainChannelResult(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberEntered(CRecordReader& in)
+bool CVoiceParser::OnMemberEntered(const stMemberEnteredCmd& cmd, CRecordReader& in)
 {
-    stMemberEnteredCmd cmd;
-    if (!ReadRecord(in, cmd, "13/34 member entered"))
-        return false;
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     SubChannel* pRecord = pModel ? pModel->FindSubChannel(cmd.wSubChannelID) : nullptr;
     if (!pRecord)
@@ -425,10 +418,9 @@ bool CVoiceParser::OnMemberEntered(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMovedMe(CRecordReader& in)
+bool CVoiceParser::OnMovedMe(const stMovedMeCmd& cmd, CRecordReader& in)
 {
-    stMovedMeCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/37 moved me");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     LPARAM nFormer = 0;
@@ -451,11 +443,10 @@ bool CVoiceParser::OnMovedMe(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberMoved(CRecordReader& in)
+bool CVoiceParser::OnMemberMoved(const stMemberMovedCmd& cmd, CRecordReader& in)
 {
-    stMemberMovedCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/38 member moved"))
+    if (!pModel)
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!pMember)
@@ -479,11 +470,10 @@ bool CVoiceParser::OnMemberMoved(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberLeft(CRecordReader& in)
+bool CVoiceParser::OnMemberLeft(const stMemberLeftCmd& cmd, CRecordReader& in)
 {
-    stMemberLeftCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/40 member left"))
+    if (!pModel)
         return false;
     if (IsGame()) {
         RaiseGame(in, GAMEEVT_MEMBER_CHANGED);
@@ -496,11 +486,10 @@ bool CVoiceParser::OnMemberLeft(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnDispatchMember(CRecordReader& in)
+bool CVoiceParser::OnDispatchMember(const stDispatchMemberCmd& cmd, CRecordReader& in)
 {
-    stDispatchMemberCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/92 dispatch member"))
+    if (!pModel)
         return false;
     if (cmd.byResult != protocol::DISPATCH_RESULT_MOVED) {
         RaiseVoice(in, VOICEEVT_DISPATCH_MEMBER_BEGIN);
@@ -527,14 +516,13 @@ bool CVoiceParser::OnDispatchMember(CRecordReader& in)
 
 // Every entry is read before the first member moves: a list cut short
 // moves nobody.
-bool CVoiceParser::OnDispatchSubChannel(CRecordReader& in)
+bool CVoiceParser::OnDispatchSubChannel(const stDispatchSubChannelCmd& cmd, CRecordReader& in)
 {
-    stDispatchSubChannelCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/94 dispatch sub-channel"))
+    if (!pModel)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
-        return in.Reject("13/94 dispatch sub-channel entries");
+        return in.Reject("entries");
     std::vector<stMemberStateEntry> entries(cmd.wCount);
     for (stMemberStateEntry& entry : entries)
         in.Read(entry);
@@ -559,10 +547,9 @@ bool CVoiceParser::OnDispatchSubChannel(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnUserIDReplaced(CRecordReader& in)
+bool CVoiceParser::OnUserIDReplaced(const stUserIDReplacedCmd& cmd, CRecordReader& in)
 {
-    stUserIDReplacedCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/131 user id replaced");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     pModel->ReplaceUserID(cmd.dwOldID, cmd.dwNewID);
@@ -570,11 +557,10 @@ bool CVoiceParser::OnUserIDReplaced(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberChannel(CRecordReader& in)
+bool CVoiceParser::OnMemberChannel(const stMemberChannelCmd& cmd, CRecordReader& in)
 {
-    stMemberChannelCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/150 member channel"))
+    if (!pModel)
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!pMember)
@@ -593,10 +579,9 @@ bool CVoiceParser::OnMemberChannel(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberChannelEnded(CRecordReader& in)
+bool CVoiceParser::OnMemberChannelEnded(const stMemberChannelEndedCmd& cmd, CRecordReader& in)
 {
-    stMemberChannelEndedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/152 member channel ended") || !cmd.byFlag)
+    if (!cmd.byFlag)
         return false;
     if (cmd.dwUserID == main_character::MyID())
         ClearCurrentChannelOf(CMainCharacter::GetSingleton(), cmd.qwChannelID);
@@ -609,13 +594,12 @@ bool CVoiceParser::OnMemberChannelEnded(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnText(CRecordReader& in)
+bool CVoiceParser::OnText(const stChannelTextCmd& cmd, CRecordReader& in)
 {
-    stChannelTextCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/63 channel text") ||
-        !ReadChatText(in, cmd.wTextLen, text, "13/63 channel text length"))
+    if (!pModel ||
+        !ReadChatText(in, cmd.wTextLen, text, "text length"))
         return false;
     const ChannelMember* pSender = pModel->FindMember(cmd.dwSenderID);
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -633,12 +617,11 @@ bool CVoiceParser::OnText(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnWhisper(CRecordReader& in)
+bool CVoiceParser::OnWhisper(const stWhisperCmd& cmd, CRecordReader& in)
 {
-    stWhisperCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/145 whisper") || !ReadChatText(in, cmd.wTextLen, text, "13/145 whisper length"))
+    if (!pModel || !ReadChatText(in, cmd.wTextLen, text, "text length"))
         return false;
     const ChannelMember* pSender = pModel->FindMember(cmd.dwSenderID);
     if (!pSender || pModel->IsTextRefused(cmd.dwSenderID))
@@ -648,10 +631,9 @@ bool CVoiceParser::OnWhisper(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnTransferResult(CRecordReader& in)
+bool CVoiceParser::OnTransferResult(const stTransferResultCmd& cmd, CRecordReader& in)
 {
-    stTransferResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/45 transfer result") || cmd.dwNewOwner == main_character::MyID())
+    if (cmd.dwNewOwner == main_character::MyID())
         return false;
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     const bool bMoved = cmd.byKind == protocol::TRANSFER_DONE || cmd.byKind == protocol::TRANSFER_BY_STAFF;
@@ -676,11 +658,8 @@ bool CVoiceParser::OnTransferResult(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnBecameOwner(CRecordReader& in)
+bool CVoiceParser::OnBecameOwner(const stBecameOwnerCmd& cmd, CRecordReader& in)
 {
-    stBecameOwnerCmd cmd;
-    if (!ReadRecord(in, cmd, "13/46 became owner"))
-        return false;
     const std::string name = FieldText(cmd.szName);
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (cmd.byResult == protocol::OWNER_RESULT_DONE && pModel) {

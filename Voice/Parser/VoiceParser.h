@@ -9,11 +9,12 @@
 #include "IMLib/AppCommand/AppEvents_Game.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/RecordRows.h"
+#include "IMLib/Protocol/VoiceRecords.h"
 
 #include <cstdint>
 
 class CParserManager;
-class CRecordReader;
 class IWYNetworkIO;
 
 class CVoiceParser : public CNetCommandParser {
@@ -27,91 +28,88 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    typedef bool (CVoiceParser::*Handler)(CRecordReader& in);
-    struct stHandlerRow {
-        uint8_t para;
-        Handler pfn;
-    };
-    static const stHandlerRow s_handlers[];
+    // The sub-commands the parser models, each with its typed handler; the
+    // layouts and log names come from the list (VoiceCmd.h).
+    static const stRecordRow<CVoiceParser> s_handlers[];
 
     // One-to-one talks.
-    bool OnTalkRequest(CRecordReader& in);
-    bool OnTalkAnswer(CRecordReader& in);
-    bool OnTalkNotice(CRecordReader& in);
+    bool OnTalkRequest(const stP2PTalkRequestCmd& cmd, CRecordReader& in);
+    bool OnTalkAnswer(const stP2PTalkAnswerCmd& cmd, CRecordReader& in);
+    bool OnTalkNotice(const stP2PTalkEndCmd& cmd, CRecordReader& in);
     // Channels and sub-channels.
-    bool OnCreateSubChannelResult(CRecordReader& in);
-    bool OnDeleteSubChannelResult(CRecordReader& in);
-    bool OnSubChannelCreated(CRecordReader& in);
-    bool OnDeleteMainChannelResult(CRecordReader& in);
+    bool OnCreateSubChannelResult(const stSubChannelResultCmd& cmd, CRecordReader& in);
+    bool OnDeleteSubChannelResult(const stSubChannelResultCmd& cmd, CRecordReader& in);
+    bool OnSubChannelCreated(const stSubChannelCreatedCmd& cmd, CRecordReader& in);
+    bool OnDeleteMainChannelResult(const stDeleteMainChannelResultCmd& cmd, CRecordReader& in);
     // Members.
-    bool OnMemberEntered(CRecordReader& in);
-    bool OnMovedMe(CRecordReader& in);
-    bool OnMemberMoved(CRecordReader& in);
-    bool OnMemberLeft(CRecordReader& in);
-    bool OnDispatchMember(CRecordReader& in);
-    bool OnDispatchSubChannel(CRecordReader& in);
-    bool OnUserIDReplaced(CRecordReader& in);
-    bool OnMemberChannel(CRecordReader& in);
-    bool OnMemberChannelEnded(CRecordReader& in);
+    bool OnMemberEntered(const stMemberEnteredCmd& cmd, CRecordReader& in);
+    bool OnMovedMe(const stMovedMeCmd& cmd, CRecordReader& in);
+    bool OnMemberMoved(const stMemberMovedCmd& cmd, CRecordReader& in);
+    bool OnMemberLeft(const stMemberLeftCmd& cmd, CRecordReader& in);
+    bool OnDispatchMember(const stDispatchMemberCmd& cmd, CRecordReader& in);
+    bool OnDispatchSubChannel(const stDispatchSubChannelCmd& cmd, CRecordReader& in);
+    bool OnUserIDReplaced(const stUserIDReplacedCmd& cmd, CRecordReader& in);
+    bool OnMemberChannel(const stMemberChannelCmd& cmd, CRecordReader& in);
+    bool OnMemberChannelEnded(const stMemberChannelEndedCmd& cmd, CRecordReader& in);
     // Text.
-    bool OnText(CRecordReader& in);
-    bool OnWhisper(CRecordReader& in);
+    bool OnText(const stChannelTextCmd& cmd, CRecordReader& in);
+    bool OnWhisper(const stWhisperCmd& cmd, CRecordReader& in);
     // Ownership.
-    bool OnTransferResult(CRecordReader& in);
-    bool OnBecameOwner(CRecordReader& in);
+    bool OnTransferResult(const stTransferResultCmd& cmd, CRecordReader& in);
+    bool OnBecameOwner(const stBecameOwnerCmd& cmd, CRecordReader& in);
     // Settings.
-    bool OnChannelSettings(CRecordReader& in);
-    bool OnSubChannelSettings(CRecordReader& in);
-    bool OnExtraSettings(CRecordReader& in);
-    bool OnFaceLengthLimits(CRecordReader& in);
-    bool OnVoiceMode(CRecordReader& in);
-    bool OnMusicReply(CRecordReader& in);
-    bool OnScore(CRecordReader& in);
-    bool OnRanks(CRecordReader& in);
-    bool OnChannelIcon(CRecordReader& in);
-    bool OnReceptionSet(CRecordReader& in);
-    bool OnReceptionCancelled(CRecordReader& in);
-    bool OnItemColour(CRecordReader& in);
+    bool OnChannelSettings(const stChannelSettingsCmd& cmd, CRecordReader& in);
+    bool OnSubChannelSettings(const stSubChannelSettingsCmd& cmd, CRecordReader& in);
+    bool OnExtraSettings(const stExtraSettingsCmd& cmd, CRecordReader& in);
+    bool OnFaceLengthLimits(const stFaceLengthLimitsCmd& cmd, CRecordReader& in);
+    bool OnVoiceMode(const stVoiceModeCmd& cmd, CRecordReader& in);
+    bool OnMusicReply(const stMusicReplyCmd& cmd, CRecordReader& in);
+    bool OnScore(const stScoreCmd& cmd, CRecordReader& in);
+    bool OnRanks(const stRankCmd& cmd, CRecordReader& in);
+    bool OnChannelIcon(const stChannelIconSettingCmd& cmd, CRecordReader& in);
+    bool OnReceptionSet(const stReceptionCmd& cmd, CRecordReader& in);
+    bool OnReceptionCancelled(const stReceptionCmd& cmd, CRecordReader& in);
+    bool OnItemColour(const stItemColourCmd& cmd, CRecordReader& in);
     // Roles and states.
-    bool OnPowerGiven(CRecordReader& in);
-    bool OnPowerRemoved(CRecordReader& in);
-    bool OnMemberInfo(CRecordReader& in);
-    bool OnMemberState(CRecordReader& in);
-    bool OnSpeaking(CRecordReader& in);
-    bool OnMemberStates(CRecordReader& in);
+    bool OnPowerGiven(const stPowerGivenCmd& cmd, CRecordReader& in);
+    bool OnPowerRemoved(const stPowerRemovedCmd& cmd, CRecordReader& in);
+    bool OnMemberInfo(const stMemberInfoCmd& cmd, CRecordReader& in);
+    bool OnMemberState(const stMemberStateCmd& cmd, CRecordReader& in);
+    bool OnSpeaking(const stSpeakingCmd& cmd, CRecordReader& in);
+    bool OnMemberStates(const stMemberStatesCmd& cmd, CRecordReader& in);
     // Removals.
-    bool OnMemberKicked(CRecordReader& in);
-    bool OnKickedOut(CRecordReader& in);
-    bool OnMemberLocked(CRecordReader& in);
-    bool OnNetworkExit(CRecordReader& in);
+    bool OnMemberKicked(const stMemberKickedCmd& cmd, CRecordReader& in);
+    bool OnKickedOut(const stMemberRemovedCmd& cmd, CRecordReader& in);
+    bool OnMemberLocked(const stMemberRemovedCmd& cmd, CRecordReader& in);
+    bool OnNetworkExit(const stChannelIDCmd& cmd, CRecordReader& in);
     // The voice server.
-    bool OnVoiceServer(CRecordReader& in);
+    bool OnVoiceServer(const stVoiceServerCmd& cmd, CRecordReader& in);
     // The microphone queue of my sub-channel.
-    bool OnMicMode(CRecordReader& in);
-    bool OnMicQueueResult(CRecordReader& in);
-    bool OnMicQueueLeftMe(CRecordReader& in);
-    bool OnMicQueueJoined(CRecordReader& in);
-    bool OnMicQueueAdded(CRecordReader& in);
-    bool OnMicQueueLeft(CRecordReader& in);
-    bool OnMicQueueList(CRecordReader& in);
-    bool OnControlledMic(CRecordReader& in);
-    bool OnGrabMic(CRecordReader& in);
-    bool OnMicTimeAdded(CRecordReader& in);
-    bool OnMicQueueMoved(CRecordReader& in);
-    bool OnMicQueueCleared(CRecordReader& in);
-    bool OnMicTurn(CRecordReader& in);
+    bool OnMicMode(const stMicModeCmd& cmd, CRecordReader& in);
+    bool OnMicQueueResult(const stMicQueueResultCmd& cmd, CRecordReader& in);
+    bool OnMicQueueLeftMe(const stSubChannelIDCmd& cmd, CRecordReader& in);
+    bool OnMicQueueJoined(const stMicQueueJoinedCmd& cmd, CRecordReader& in);
+    bool OnMicQueueAdded(const stMicQueueUserCmd& cmd, CRecordReader& in);
+    bool OnMicQueueLeft(const stMicQueueUserCmd& cmd, CRecordReader& in);
+    bool OnMicQueueList(const stMicQueueListCmd& cmd, CRecordReader& in);
+    bool OnControlledMic(const stControlledMicCmd& cmd, CRecordReader& in);
+    bool OnGrabMic(const stGrabMicCmd& cmd, CRecordReader& in);
+    bool OnMicTimeAdded(const stMicTimeAddedCmd& cmd, CRecordReader& in);
+    bool OnMicQueueMoved(const stMicQueueMovedCmd& cmd, CRecordReader& in);
+    bool OnMicQueueCleared(const stMicQueueClearedCmd& cmd, CRecordReader& in);
+    bool OnMicTurn(const stSubChannelIDCmd& cmd, CRecordReader& in);
     // Channel lists and information, into the cache.
-    bool OnChannelList(CRecordReader& in);
-    bool OnListedChannelInfo(CRecordReader& in);
-    bool OnGameChannelInfo(CRecordReader& in);
-    bool OnTaggedChannelInfo(CRecordReader& in);
-    bool OnMemberCount(CRecordReader& in);
-    bool OnFavouriteResult(CRecordReader& in);
-    bool OnGameChannels(CRecordReader& in);
-    bool OnHotChannels(CRecordReader& in);
-    bool OnTaggedChannels(CRecordReader& in);
-    bool OnOrderSaved(CRecordReader& in);
-    bool OnInvitation(CRecordReader& in);
+    bool OnChannelList(const stChannelListCmd& cmd, CRecordReader& in);
+    bool OnListedChannelInfo(const stChannelInfoCmd& cmd, CRecordReader& in);
+    bool OnGameChannelInfo(const stGameChannelInfoCmd& cmd, CRecordReader& in);
+    bool OnTaggedChannelInfo(const stTaggedChannelInfoCmd& cmd, CRecordReader& in);
+    bool OnMemberCount(const stMemberCountCmd& cmd, CRecordReader& in);
+    bool OnFavouriteResult(const stFavouriteResultCmd& cmd, CRecordReader& in);
+    bool OnGameChannels(const stGameChannelsCmd& cmd, CRecordReader& in);
+    bool OnHotChannels(const stHotChannelsCmd& cmd, CRecordReader& in);
+    bool OnTaggedChannels(const stTaggedChannelsCmd& cmd, CRecordReader& in);
+    bool OnOrderSaved(const stOrderSavedCmd& cmd, CRecordReader& in);
+    bool OnInvitation(const stInvitationCmd& cmd, CRecordReader& in);
 
     // A member joins the queue of my sub-channel at the position the server
     // gave (from 1): appended when that is its end, else the queue is out of

@@ -107,13 +107,10 @@ bool AdmitsInviter(const stInvitationCmd& cmd, bool& bDrop)
 }
 } // namespace
 
-bool CVoiceParser::OnChannelList(CRecordReader& in)
+bool CVoiceParser::OnChannelList(const stChannelListCmd& cmd, CRecordReader& in)
 {
-    stChannelListCmd cmd;
-    if (!ReadRecord(in, cmd, "13/160 channel list"))
-        return false;
     if (!in.Fits(cmd.dwCount, sizeof(uint64_t)))
-        return in.Reject("13/160 channel list ids");
+        return in.Reject("ids");
     if (cmd.byKind <= protocol::CHANNEL_LIST_RECENT) {
         RaiseVoice(in, VOICEEVT_CHANNEL_LIST_BEGIN);
         InfoList listed;
@@ -131,11 +128,8 @@ bool CVoiceParser::OnChannelList(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnListedChannelInfo(CRecordReader& in)
+bool CVoiceParser::OnListedChannelInfo(const stChannelInfoCmd& cmd, CRecordReader& in)
 {
-    stChannelInfoCmd cmd;
-    if (!ReadRecord(in, cmd, "13/65 channel information"))
-        return false;
     const stListedKind* pKind = kListedKinds;
     while (pKind->para != cmd.para)
         ++pKind;
@@ -146,10 +140,9 @@ bool CVoiceParser::OnListedChannelInfo(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnGameChannelInfo(CRecordReader& in)
+bool CVoiceParser::OnGameChannelInfo(const stGameChannelInfoCmd& cmd, CRecordReader& in)
 {
-    stGameChannelInfoCmd cmd;
-    if (!ReadRecord(in, cmd, "13/141 game channel information") || cmd.byResult != protocol::GAME_CHANNEL_INFO_FOUND)
+    if (cmd.byResult != protocol::GAME_CHANNEL_INFO_FOUND)
         return false;
     VoiceChannelInfo* pInfo = UpdateCached(cmd.qwChannelID, cmd.info);
     RaiseVoiceWords(VOICEEVT_GAME_CHANNEL_INFO, reinterpret_cast<WPARAM>(pInfo), cmd.dwValue);
@@ -157,11 +150,8 @@ bool CVoiceParser::OnGameChannelInfo(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnTaggedChannelInfo(CRecordReader& in)
+bool CVoiceParser::OnTaggedChannelInfo(const stTaggedChannelInfoCmd& cmd, CRecordReader& in)
 {
-    stTaggedChannelInfoCmd cmd;
-    if (!ReadRecord(in, cmd, "13/197 tagged channel information"))
-        return false;
     VoiceChannelInfo* pInfo = UpdateCached(cmd.qwChannelID, cmd.info);
     RaiseVoice(in, VOICEEVT_TAGGED_CHANNEL_INFO, reinterpret_cast<LPARAM>(pInfo));
     RaiseGame(in, GAMEEVT_DIRECTORY_CHANNEL);
@@ -169,11 +159,8 @@ bool CVoiceParser::OnTaggedChannelInfo(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberCount(CRecordReader& in)
+bool CVoiceParser::OnMemberCount(const stMemberCountCmd& cmd, CRecordReader& in)
 {
-    stMemberCountCmd cmd;
-    if (!ReadRecord(in, cmd, "13/111 member count"))
-        return false;
     CVoiceChannelInfoManager* pCache = Cache();
     if (VoiceChannelInfo* pInfo = pCache ? pCache->FindChannelInfo(cmd.qwChannelID) : nullptr) {
         pInfo->dwMemberCount = cmd.dwMemberCount;
@@ -183,11 +170,8 @@ bool CVoiceParser::OnMemberCount(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnFavouriteResult(CRecordReader& in)
+bool CVoiceParser::OnFavouriteResult(const stFavouriteResultCmd& cmd, CRecordReader& in)
 {
-    stFavouriteResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/72 favourite result"))
-        return false;
     RaiseVoice(in, VOICEEVT_COLLECT_CHANNEL, static_cast<LPARAM>(in.Size()));
     RaiseGame(in, GAMEEVT_CHANNEL_LEAVE_RESULT);
     if (cmd.byResult == protocol::FAVOURITE_FETCH_AGAIN) {
@@ -201,17 +185,16 @@ bool CVoiceParser::OnFavouriteResult(CRecordReader& in)
 
 // Every group is read before the cache changes: a list cut short leaves the
 // game groups as they were.
-bool CVoiceParser::OnGameChannels(CRecordReader& in)
+bool CVoiceParser::OnGameChannels(const stGameChannelsCmd& cmd, CRecordReader& in)
 {
-    stGameChannelsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/139 game channels") || cmd.byResult != protocol::GAME_CHANNEL_LIST_FOLLOWS)
+    if (cmd.byResult != protocol::GAME_CHANNEL_LIST_FOLLOWS)
         return false;
     if (!in.Fits(cmd.wGroupCount, sizeof(stGameGroupHead)))
-        return in.Reject("13/139 game channel groups");
+        return in.Reject("groups");
     std::vector<stGameGroup> groups(cmd.wGroupCount);
     for (stGameGroup& group : groups) {
         if (!in.Read(group.head) || !in.Fits(group.head.wChannelCount, sizeof(uint64_t)))
-            return in.Reject("13/139 game channel groups");
+            return in.Reject("groups");
         group.channels = ReadIDs(in, group.head.wChannelCount);
     }
     if (CVoiceChannelInfoManager* pCache = Cache()) {
@@ -225,13 +208,10 @@ bool CVoiceParser::OnGameChannels(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnHotChannels(CRecordReader& in)
+bool CVoiceParser::OnHotChannels(const stHotChannelsCmd& cmd, CRecordReader& in)
 {
-    stHotChannelsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/180 hot channels"))
-        return false;
     if (!in.Fits(cmd.wCount, sizeof(stHotCategoryEntry)))
-        return in.Reject("13/180 hot channel entries");
+        return in.Reject("entries");
     CVoiceChannelInfoManager* pCache = Cache();
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         stHotCategoryEntry entry;
@@ -244,13 +224,10 @@ bool CVoiceParser::OnHotChannels(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnTaggedChannels(CRecordReader& in)
+bool CVoiceParser::OnTaggedChannels(const stTaggedChannelsCmd& cmd, CRecordReader& in)
 {
-    stTaggedChannelsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/182 tagged channels"))
-        return false;
     if (!in.Fits(cmd.wCount, sizeof(uint64_t)))
-        return in.Reject("13/182 tagged channel ids");
+        return in.Reject("ids");
     CVoiceChannelInfoManager* pCache = Cache();
     InfoList listed;
     for (uint64_t qwID : ReadIDs(in, cmd.wCount)) {
@@ -263,17 +240,16 @@ bool CVoiceParser::OnTaggedChannels(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnOrderSaved(CRecordReader& in)
+bool CVoiceParser::OnOrderSaved(const stOrderSavedCmd& cmd, CRecordReader& in)
 {
-    stOrderSavedCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/161 order saved");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     const bool bSaved = cmd.byResult == protocol::ORDER_RESULT_SAVED;
     if (bSaved) {
         uint32_t dwCount = 0;
         if (!in.Read(dwCount) || !in.Fits(dwCount, sizeof(stOrderEntry)))
-            return in.Reject("13/161 order entries");
+            return in.Reject("entries");
         for (uint32_t i = 0; i < dwCount; ++i) {
             stOrderEntry entry;
             in.Read(entry);
@@ -285,11 +261,8 @@ bool CVoiceParser::OnOrderSaved(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnInvitation(CRecordReader& in)
+bool CVoiceParser::OnInvitation(const stInvitationCmd& cmd, CRecordReader& in)
 {
-    stInvitationCmd cmd;
-    if (!ReadRecord(in, cmd, "13/223 invitation"))
-        return false;
     const bool bFromOther = cmd.dwInviterID != main_character::MyID();
     const CClientApplication* pApp = CClientApplication::GetSingleton();
     if (bFromOther && pApp && pApp->m_nMode == kMiniClientMode) {

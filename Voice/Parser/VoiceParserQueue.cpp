@@ -50,10 +50,9 @@ void CVoiceParser::AskForMicQueue(uint64_t qwChannelID, uint16_t wSubChannelID)
     Send(stSubChannelIDCmd(protocol::VOICE_CMD, protocol::VOICE_PARA_MIC_QUEUE_ASK, qwChannelID, wSubChannelID));
 }
 
-bool CVoiceParser::OnMicMode(CRecordReader& in)
+bool CVoiceParser::OnMicMode(const stMicModeCmd& cmd, CRecordReader& in)
 {
-    stMicModeCmd cmd;
-    if (!ReadRecord(in, cmd, "13/80 mic mode") || !MyMember())
+    if (!MyMember())
         return false;
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     SubChannel* pRecord = pModel ? pModel->FindSubChannel(cmd.wSubChannelID) : nullptr;
@@ -71,11 +70,8 @@ bool CVoiceParser::OnMicMode(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueResult(CRecordReader& in)
+bool CVoiceParser::OnMicQueueResult(const stMicQueueResultCmd& cmd, CRecordReader& in)
 {
-    stMicQueueResultCmd cmd;
-    if (!ReadRecord(in, cmd, "13/83 my queue request"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -90,11 +86,8 @@ bool CVoiceParser::OnMicQueueResult(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueLeftMe(CRecordReader& in)
+bool CVoiceParser::OnMicQueueLeftMe(const stSubChannelIDCmd& cmd, CRecordReader& in)
 {
-    stSubChannelIDCmd cmd;
-    if (!ReadRecord(in, cmd, "13/84 I left the queue"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -104,20 +97,14 @@ bool CVoiceParser::OnMicQueueLeftMe(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueJoined(CRecordReader& in)
+bool CVoiceParser::OnMicQueueJoined(const stMicQueueJoinedCmd& cmd, CRecordReader& in)
 {
-    stMicQueueJoinedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/85 joined the queue"))
-        return false;
     const stQueueJoin join = {cmd.qwChannelID, cmd.wSubChannelID, cmd.dwUserID, cmd.dwUserID, cmd.wPosition};
     return JoinMicQueue(in, join, VOICEEVT_MIC_QUEUE_JOINED, GAMEEVT_MIC_QUEUE_JOINED);
 }
 
-bool CVoiceParser::OnMicQueueAdded(CRecordReader& in)
+bool CVoiceParser::OnMicQueueAdded(const stMicQueueUserCmd& cmd, CRecordReader& in)
 {
-    stMicQueueUserCmd cmd;
-    if (!ReadRecord(in, cmd, "13/164 added to the queue"))
-        return false;
     const stQueueJoin join = {cmd.qwChannelID, cmd.wSubChannelID, cmd.dwActorID, cmd.dwUserID, cmd.wPosition};
     return JoinMicQueue(in, join, VOICEEVT_MIC_QUEUE_ADDED, GAMEEVT_MIC_QUEUE_USER_JOINED);
 }
@@ -142,11 +129,8 @@ bool CVoiceParser::JoinMicQueue(CRecordReader& in, const stQueueJoin& join, enVo
 
 // The position a leave names is compared with the 0-based position the
 // model keeps, while joins count from 1: the server's two notices differ so.
-bool CVoiceParser::OnMicQueueLeft(CRecordReader& in)
+bool CVoiceParser::OnMicQueueLeft(const stMicQueueUserCmd& cmd, CRecordReader& in)
 {
-    stMicQueueUserCmd cmd;
-    if (!ReadRecord(in, cmd, "13/86 left the queue"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -162,13 +146,10 @@ bool CVoiceParser::OnMicQueueLeft(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueList(CRecordReader& in)
+bool CVoiceParser::OnMicQueueList(const stMicQueueListCmd& cmd, CRecordReader& in)
 {
-    stMicQueueListCmd cmd;
-    if (!ReadRecord(in, cmd, "13/88 queue list"))
-        return false;
     if (!in.Fits(cmd.wCount, sizeof(uint32_t)))
-        return in.Reject("13/88 queue list ids");
+        return in.Reject("ids");
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -194,11 +175,8 @@ bool CVoiceParser::OnMicQueueList(CRecordReader& in)
 
 // Holding the microphone stops the turn clock: the turn keeps the time that
 // was left and counts it from now; releasing it restarts the clock.
-bool CVoiceParser::OnControlledMic(CRecordReader& in)
+bool CVoiceParser::OnControlledMic(const stControlledMicCmd& cmd, CRecordReader& in)
 {
-    stControlledMicCmd cmd;
-    if (!ReadRecord(in, cmd, "13/89 controlled mic"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -222,11 +200,8 @@ bool CVoiceParser::OnControlledMic(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnGrabMic(CRecordReader& in)
+bool CVoiceParser::OnGrabMic(const stGrabMicCmd& cmd, CRecordReader& in)
 {
-    stGrabMicCmd cmd;
-    if (!ReadRecord(in, cmd, "13/90 grab mic"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -239,11 +214,8 @@ bool CVoiceParser::OnGrabMic(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicTimeAdded(CRecordReader& in)
+bool CVoiceParser::OnMicTimeAdded(const stMicTimeAddedCmd& cmd, CRecordReader& in)
 {
-    stMicTimeAddedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/132 mic time added"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!pRecord || !pModel->FindMember(cmd.dwUserID) || pModel->GetMicQueueHead(*pRecord) != cmd.dwUserID)
@@ -253,11 +225,8 @@ bool CVoiceParser::OnMicTimeAdded(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueMoved(CRecordReader& in)
+bool CVoiceParser::OnMicQueueMoved(const stMicQueueMovedCmd& cmd, CRecordReader& in)
 {
-    stMicQueueMovedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/134 queue moved"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord || ReportedModel()->GetMicQueueHead(*pRecord) == cmd.dwUserID)
         return false;
@@ -266,11 +235,8 @@ bool CVoiceParser::OnMicQueueMoved(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicQueueCleared(CRecordReader& in)
+bool CVoiceParser::OnMicQueueCleared(const stMicQueueClearedCmd& cmd, CRecordReader& in)
 {
-    stMicQueueClearedCmd cmd;
-    if (!ReadRecord(in, cmd, "13/135 queue cleared"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;
@@ -289,11 +255,8 @@ bool CVoiceParser::OnMicQueueCleared(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMicTurn(CRecordReader& in)
+bool CVoiceParser::OnMicTurn(const stSubChannelIDCmd& cmd, CRecordReader& in)
 {
-    stSubChannelIDCmd cmd;
-    if (!ReadRecord(in, cmd, "13/137 turn starts"))
-        return false;
     SubChannel* pRecord = MyQueueRoom(cmd.qwChannelID, cmd.wSubChannelID);
     if (!pRecord)
         return false;

@@ -54,10 +54,9 @@ void LeaveChannel(CMainVoiceChannel& model, uint64_t qwChannelID)
 }
 } // namespace
 
-bool CVoiceParser::OnChannelSettings(CRecordReader& in)
+bool CVoiceParser::OnChannelSettings(const stChannelSettingsCmd& cmd, CRecordReader& in)
 {
-    stChannelSettingsCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/57 channel settings");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     const bool bGame = IsGame();
@@ -92,10 +91,9 @@ bool CVoiceParser::OnChannelSettings(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnSubChannelSettings(CRecordReader& in)
+bool CVoiceParser::OnSubChannelSettings(const stSubChannelSettingsCmd& cmd, CRecordReader& in)
 {
-    stSubChannelSettingsCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/58 sub-channel settings");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     const bool bGame = IsGame();
@@ -121,10 +119,9 @@ bool CVoiceParser::OnSubChannelSettings(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnExtraSettings(CRecordReader& in)
+bool CVoiceParser::OnExtraSettings(const stExtraSettingsCmd& cmd, CRecordReader& in)
 {
-    stExtraSettingsCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/200 extra settings");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     pModel->m_hall.wFaceLimit = cmd.wFaceLimit;
@@ -137,11 +134,8 @@ bool CVoiceParser::OnExtraSettings(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnFaceLengthLimits(CRecordReader& in)
+bool CVoiceParser::OnFaceLengthLimits(const stFaceLengthLimitsCmd& cmd, CRecordReader& in)
 {
-    stFaceLengthLimitsCmd cmd;
-    if (!ReadRecord(in, cmd, "13/224 face and length limits"))
-        return false;
     RaiseVoice(in, VOICEEVT_FACE_LENGTH_LIMITS);
     CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (cmd.byResult != protocol::LIMITS_RESULT_SET || !pModel || cmd.dwSubChannelID > 0xFFFF)
@@ -156,10 +150,9 @@ bool CVoiceParser::OnFaceLengthLimits(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnVoiceMode(CRecordReader& in)
+bool CVoiceParser::OnVoiceMode(const stVoiceModeCmd& cmd, CRecordReader& in)
 {
-    stVoiceModeCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/199 voice mode");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     pModel->m_hall.byVoiceMode = cmd.byVoiceMode;
@@ -168,10 +161,9 @@ bool CVoiceParser::OnVoiceMode(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMusicReply(CRecordReader& in)
+bool CVoiceParser::OnMusicReply(const stMusicReplyCmd& cmd, CRecordReader& in)
 {
-    stMusicReplyCmd cmd;
-    if (!ReadForCurrent(in, cmd, "13/172 music reply"))
+    if (!ForCurrent(cmd.qwChannelID))
         return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_MUSIC_REPLY);
@@ -184,22 +176,16 @@ bool CVoiceParser::OnMusicReply(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnScore(CRecordReader& in)
+bool CVoiceParser::OnScore(const stScoreCmd& cmd, CRecordReader& in)
 {
-    stScoreCmd cmd;
-    if (!ReadRecord(in, cmd, "13/100 score"))
-        return false;
     if (CMainVoiceChannel* pModel = ReportedModel())
         pModel->m_dwScore = std::max(pModel->m_dwScore, cmd.dwScore);
     RaiseVoice(in, VOICEEVT_SCORE);
     return true;
 }
 
-bool CVoiceParser::OnRanks(CRecordReader& in)
+bool CVoiceParser::OnRanks(const stRankCmd& cmd, CRecordReader& in)
 {
-    stRankCmd cmd;
-    if (!ReadRecord(in, cmd, "13/103 ranks"))
-        return false;
     if (CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID)) {
         if (cmd.dwKind == protocol::RANK_POPULARITY)
             pModel->m_dwPopularityRank = cmd.dwValue ? cmd.dwValue : CVoiceChannel::kDefaultPopularityRank;
@@ -210,11 +196,8 @@ bool CVoiceParser::OnRanks(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnChannelIcon(CRecordReader& in)
+bool CVoiceParser::OnChannelIcon(const stChannelIconSettingCmd& cmd, CRecordReader& in)
 {
-    stChannelIconSettingCmd cmd;
-    if (!ReadRecord(in, cmd, "13/187 channel icon"))
-        return false;
     if (cmd.byResult == protocol::ICON_RESULT_SET) {
         if (CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton())
             pInfos->SetChannelIconSetting(RecordStart(in), in.Size());
@@ -230,10 +213,9 @@ bool CVoiceParser::OnChannelIcon(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnReceptionSet(CRecordReader& in)
+bool CVoiceParser::OnReceptionSet(const stReceptionCmd& cmd, CRecordReader& in)
 {
-    stReceptionCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/214 reception set");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     const uint16_t wOld = pModel->m_wReceptionSubChannel;
@@ -242,10 +224,9 @@ bool CVoiceParser::OnReceptionSet(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnReceptionCancelled(CRecordReader& in)
+bool CVoiceParser::OnReceptionCancelled(const stReceptionCmd& cmd, CRecordReader& in)
 {
-    stReceptionCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/216 reception cancelled");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel || pModel->m_wReceptionSubChannel != cmd.wSubChannelID)
         return false;
     pModel->m_wReceptionSubChannel = 0;
@@ -253,10 +234,9 @@ bool CVoiceParser::OnReceptionCancelled(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnItemColour(CRecordReader& in)
+bool CVoiceParser::OnItemColour(const stItemColourCmd& cmd, CRecordReader& in)
 {
-    stItemColourCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/220 item colour");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel || cmd.wSubChannelID == pModel->m_wReceptionSubChannel)
         return false;
     SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
@@ -267,10 +247,9 @@ bool CVoiceParser::OnItemColour(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnPowerGiven(CRecordReader& in)
+bool CVoiceParser::OnPowerGiven(const stPowerGivenCmd& cmd, CRecordReader& in)
 {
-    stPowerGivenCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/48 power given");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (cmd.byResult == protocol::POWER_RESULT_DONE)
@@ -281,10 +260,9 @@ bool CVoiceParser::OnPowerGiven(CRecordReader& in)
 
 // In an ordinary channel the bus handler changes the model; in a game
 // channel the parser does.
-bool CVoiceParser::OnPowerRemoved(CRecordReader& in)
+bool CVoiceParser::OnPowerRemoved(const stPowerRemovedCmd& cmd, CRecordReader& in)
 {
-    stPowerRemovedCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/50 power removed");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!IsGame()) {
@@ -311,15 +289,14 @@ bool CVoiceParser::OnPowerRemoved(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberInfo(CRecordReader& in)
+bool CVoiceParser::OnMemberInfo(const stMemberInfoCmd& cmd, CRecordReader& in)
 {
-    stMemberInfoCmd cmd;
     std::string nick;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/97 member information"))
+    if (!pModel)
         return false;
     if (!in.ReadText(nick, cmd.byNickLen, cmd.byNickLen))
-        return in.Reject("13/97 member nickname length");
+        return in.Reject("nickname length");
     nick = nick.substr(0, ChannelMember::kNickBytes - 1);
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (pMember) {
@@ -332,11 +309,8 @@ bool CVoiceParser::OnMemberInfo(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberState(CRecordReader& in)
+bool CVoiceParser::OnMemberState(const stMemberStateCmd& cmd, CRecordReader& in)
 {
-    stMemberStateCmd cmd;
-    if (!ReadRecord(in, cmd, "13/121 member state"))
-        return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_MEMBER_STATE);
         return true;
@@ -347,11 +321,10 @@ bool CVoiceParser::OnMemberState(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnSpeaking(CRecordReader& in)
+bool CVoiceParser::OnSpeaking(const stSpeakingCmd& cmd, CRecordReader& in)
 {
-    stSpeakingCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/123 speaking"))
+    if (!pModel)
         return false;
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!pMember) {
@@ -366,14 +339,13 @@ bool CVoiceParser::OnSpeaking(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberStates(CRecordReader& in)
+bool CVoiceParser::OnMemberStates(const stMemberStatesCmd& cmd, CRecordReader& in)
 {
-    stMemberStatesCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/126 member states") || cmd.wCount == 0)
+    if (!pModel || cmd.wCount == 0)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
-        return in.Reject("13/126 member state entries");
+        return in.Reject("entries");
     std::vector<ChannelMember*> members;
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         stMemberStateEntry entry;
@@ -387,10 +359,9 @@ bool CVoiceParser::OnMemberStates(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberKicked(CRecordReader& in)
+bool CVoiceParser::OnMemberKicked(const stMemberKickedCmd& cmd, CRecordReader& in)
 {
-    stMemberKickedCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/52 member kicked");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!IsGame()) {
@@ -404,10 +375,9 @@ bool CVoiceParser::OnMemberKicked(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnKickedOut(CRecordReader& in)
+bool CVoiceParser::OnKickedOut(const stMemberRemovedCmd& cmd, CRecordReader& in)
 {
-    stMemberRemovedCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "13/209 kicked out");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!IsGame()) {
@@ -420,11 +390,10 @@ bool CVoiceParser::OnKickedOut(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnMemberLocked(CRecordReader& in)
+bool CVoiceParser::OnMemberLocked(const stMemberRemovedCmd& cmd, CRecordReader& in)
 {
-    stMemberRemovedCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/204 member locked"))
+    if (!pModel)
         return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_MEMBER_LOCKED);
@@ -438,11 +407,10 @@ bool CVoiceParser::OnMemberLocked(CRecordReader& in)
     return true;
 }
 
-bool CVoiceParser::OnNetworkExit(CRecordReader& in)
+bool CVoiceParser::OnNetworkExit(const stChannelIDCmd& cmd, CRecordReader& in)
 {
-    stChannelIDCmd cmd;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "13/219 network exit"))
+    if (!pModel)
         return false;
     if (!IsGame()) {
         RaiseVoice(in, VOICEEVT_NETWORK_EXIT);
@@ -456,13 +424,10 @@ bool CVoiceParser::OnNetworkExit(CRecordReader& in)
 // The server record and the channel's base data may come in either order;
 // each order ends in one connection. Before the base data the address and
 // ports wait in the voice manager for it.
-bool CVoiceParser::OnVoiceServer(CRecordReader& in)
+bool CVoiceParser::OnVoiceServer(const stVoiceServerCmd& cmd, CRecordReader& in)
 {
-    stVoiceServerCmd cmd;
-    if (!ReadRecord(in, cmd, "13/78 voice server"))
-        return false;
     if (!in.Fits(cmd.wPortCount, sizeof(uint16_t)))
-        return in.Reject("13/78 voice server ports");
+        return in.Reject("ports");
     std::vector<uint16_t> ports(cmd.wPortCount);
     for (uint16_t& wPort : ports)
         in.Read(wPort);

@@ -69,29 +69,34 @@ void RaiseCreateMainChannel(const CRecordReader& in)
 
 // ---- 23 ----
 
+#define VOICE2_ROW(NAME, Handler) \
+    { protocol::VOICE2_PARA_##NAME, &DispatchListed<protocol::VOICE2_CMD, protocol::VOICE2_PARA_##NAME, &CVoice2Parser::Handler> }
+const stRecordRow<CVoice2Parser> CVoice2Parser::s_rows[] = {
+    VOICE2_ROW(CREATE_MAIN_CHANNEL, OnCreateMainChannel),
+    VOICE2_ROW(SUB_CHANNEL_MODE, OnSubChannelMode),
+    VOICE2_ROW(CHANNEL_COMMENT, OnChannelComment),
+    VOICE2_ROW(SUB_CHANNEL_COMMENT, OnSubChannelComment),
+};
+#undef VOICE2_ROW
+
 bool CVoice2Parser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return true;
-    switch (head.para) {
-    case protocol::VOICE2_PARA_CREATE_MAIN_CHANNEL: RaiseCreateMainChannel(in); break;
-    case protocol::VOICE2_PARA_SUB_CHANNEL_MODE: OnSubChannelMode(in); break;
-    case protocol::VOICE2_PARA_CHANNEL_COMMENT: OnChannelComment(in); break;
-    case protocol::VOICE2_PARA_SUB_CHANNEL_COMMENT: OnSubChannelComment(in); break;
-    default: break;
-    }
+    if (const stRecordRow<CVoice2Parser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr)
+        pRow->pfnDispatch(*this, in);
     return true;
 }
 
-void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
+void CVoice2Parser::OnCreateMainChannel(const stNullUserCmd&, CRecordReader& in)
 {
-    stSubChannelModeCmd cmd;
+    RaiseCreateMainChannel(in);
+}
+
+void CVoice2Parser::OnSubChannelMode(const stSubChannelModeCmd& cmd, CRecordReader& in)
+{
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/18 sub-channel mode") ||
-        !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "23/18 announcement"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wAnnouncementLen, text, "announcement"))
         return;
     SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID);
     if (!pRecord)
@@ -117,24 +122,22 @@ void CVoice2Parser::OnSubChannelMode(CRecordReader& in)
         RaiseGameWords(GAMEEVT_SUB_CHANNEL, cmd.wSubChannelID, 0);
 }
 
-void CVoice2Parser::OnChannelComment(CRecordReader& in)
+void CVoice2Parser::OnChannelComment(const stChannelCommentCmd& cmd, CRecordReader& in)
 {
-    stChannelCommentCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/19 channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/19 text"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return;
     SetFieldText(pModel->m_hall.szAnnouncement, text);
     if (IsMySubChannel(0))
         RaiseVoice(in, VOICEEVT_CHANNEL_COMMENT);
 }
 
-void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
+void CVoice2Parser::OnSubChannelComment(const stSubChannelCommentCmd& cmd, CRecordReader& in)
 {
-    stSubChannelCommentCmd cmd;
     std::string text;
     CMainVoiceChannel* pModel = ReportedModel();
-    if (!pModel || !ReadRecord(in, cmd, "23/20 sub-channel comment") || !ReadAnnouncement(in, cmd.wLen, text, "23/20 text"))
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return;
     if (SubChannel* pRecord = pModel->FindSubChannel(cmd.wSubChannelID))
         SetFieldText(pRecord->szAnnouncement, text);
@@ -144,28 +147,39 @@ void CVoice2Parser::OnSubChannelComment(CRecordReader& in)
 
 // ---- 26 ----
 
+#define VOICE_INFO_ROW(NAME, ...)                                                                                  \
+    {                                                                                                              \
+        protocol::VOICE_INFO_PARA_##NAME,                                                                          \
+            &DispatchListed<protocol::VOICE_INFO_CMD, protocol::VOICE_INFO_PARA_##NAME, &CVoiceInfoParser::__VA_ARGS__> \
+    }
+const stRecordRow<CVoiceInfoParser> CVoiceInfoParser::s_rows[] = {
+    VOICE_INFO_ROW(ANNOUNCEMENT, OnExportAnnouncement),
+    VOICE_INFO_ROW(GUILD_MANAGER, Forward<VOICEINFOEVT_GUILD_MANAGER, stGuildMgrGrantCmd>),
+    VOICE_INFO_ROW(CHANNEL_POINTS, Forward<VOICEINFOEVT_CHANNEL_POINTS, stChannelPointsCmd>),
+    VOICE_INFO_ROW(EXTRA_INFO_SET, OnExtraInfoSet),
+    VOICE_INFO_ROW(EXTRA_INFO_LIST, OnExtraInfoList),
+};
+#undef VOICE_INFO_ROW
+
 bool CVoiceInfoParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::VOICE_INFO_PARA_ANNOUNCEMENT: return OnExportAnnouncement(in);
-    case protocol::VOICE_INFO_PARA_GUILD_MANAGER: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_GUILD_MANAGER); return true;
-    case protocol::VOICE_INFO_PARA_CHANNEL_POINTS: RaiseOn(APPCMD_VOICEINFO, in, VOICEINFOEVT_CHANNEL_POINTS); return true;
-    case protocol::VOICE_INFO_PARA_EXTRA_INFO_SET: return OnExtraInfoSet(in);
-    case protocol::VOICE_INFO_PARA_EXTRA_INFO_LIST: return OnExtraInfoList(in);
-    default: return false;
-    }
+    const stRecordRow<CVoiceInfoParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
+template <enVoiceInfoEvent nSubId, class Layout>
+bool CVoiceInfoParser::Forward(const Layout&, CRecordReader& in)
 {
-    stExportAnnouncementCmd cmd;
+    RaiseOn(APPCMD_VOICEINFO, in, nSubId);
+    return true;
+}
+
+bool CVoiceInfoParser::OnExportAnnouncement(const stExportAnnouncementCmd& cmd, CRecordReader& in)
+{
     std::string text;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/1 announcement");
-    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "26/1 text"))
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
+    if (!pModel || !ReadAnnouncement(in, cmd.wLen, text, "text"))
         return false;
     // A sub-channel gone meanwhile is raised without its record, so that
     // the export asks for the next one rather than wait for its time-out.
@@ -176,10 +190,9 @@ bool CVoiceInfoParser::OnExportAnnouncement(CRecordReader& in)
     return pRecord != nullptr;
 }
 
-bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)
+bool CVoiceInfoParser::OnExtraInfoSet(const stExtraInfoSetCmd& cmd, CRecordReader& in)
 {
-    stExtraInfoSetCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/5 extra information set");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     SubChannel* pRecord = pModel->FindSubChannel(static_cast<uint16_t>(cmd.dwSubChannelID));
@@ -195,14 +208,13 @@ bool CVoiceInfoParser::OnExtraInfoSet(CRecordReader& in)
     return true;
 }
 
-bool CVoiceInfoParser::OnExtraInfoList(CRecordReader& in)
+bool CVoiceInfoParser::OnExtraInfoList(const stExtraInfoListCmd& cmd, CRecordReader& in)
 {
-    stExtraInfoListCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "26/7 extra information list");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(stExtraInfoEntry)))
-        return in.Reject("26/7 extra information entries");
+        return in.Reject("entries");
     for (uint16_t i = 0; i < cmd.wCount; ++i) {
         stExtraInfoEntry entry;
         in.Read(entry);
@@ -219,45 +231,74 @@ bool CVoiceInfoParser::OnExtraInfoList(CRecordReader& in)
 
 // ---- 27 ----
 
+#define VOICE_POWER_ROW(NAME, ...) \
+    { protocol::VOICE_POWER_PARA_##NAME, &DispatchListed<protocol::VOICE_POWER_CMD, protocol::VOICE_POWER_PARA_##NAME, &CVoicePowerParser::__VA_ARGS__> }
+const stRecordRow<CVoicePowerParser> CVoicePowerParser::s_rows[] = {
+    VOICE_POWER_ROW(VIP_LIST, OnVipList),
+};
+#undef VOICE_POWER_ROW
+
 bool CVoicePowerParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head) || head.para != protocol::VOICE_POWER_PARA_VIP_LIST)
-        return false;
+    const stRecordRow<CVoicePowerParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
+}
+
+bool CVoicePowerParser::OnVipList(const stNullUserCmd&, CRecordReader& in)
+{
     RaiseOn(APPCMD_VOICEPOWER, in, VOICEPOWEREVT_VIP_LIST);
     return true;
 }
 
 // ---- 28 ----
 
+#define VOICE_NORMAL_ROW(NAME, ...) \
+    { protocol::VOICE_NORMAL_PARA_##NAME, &DispatchListed<protocol::VOICE_NORMAL_CMD, protocol::VOICE_NORMAL_PARA_##NAME, &CVoiceNormalParser::__VA_ARGS__> }
+const stRecordRow<CVoiceNormalParser> CVoiceNormalParser::s_rows[] = {
+    VOICE_NORMAL_ROW(RESIDENT_GUILD, Forward<VOICENORMALEVT_RESIDENT_GUILD>),
+    VOICE_NORMAL_ROW(RECENT_CHANGED, OnRecentChanged),
+    VOICE_NORMAL_ROW(DICE_ROLL, OnDiceRoll),
+    VOICE_NORMAL_ROW(DICE_LAUNCHED, Forward<VOICENORMALEVT_DICE_LAUNCHED>),
+    VOICE_NORMAL_ROW(DICE_ACTIVITY, Forward<VOICENORMALEVT_DICE_ACTIVITY>),
+    VOICE_NORMAL_ROW(DICE_ENABLED, Forward<VOICENORMALEVT_DICE_ENABLED>),
+    VOICE_NORMAL_ROW(CREATE_MAIN_CHANNEL, OnCreateMainChannel),
+    VOICE_NORMAL_ROW(SUB_TYPE, OnSubType),
+    VOICE_NORMAL_ROW(CHANNEL_SETTINGS, ForwardToVoice<VOICEEVT_CHANNEL_SETTINGS>),
+    VOICE_NORMAL_ROW(CHANNEL_INFO, ForwardToVoice<VOICEEVT_CHANNEL_INFO_FAIL>),
+    VOICE_NORMAL_ROW(MIC_QUEUE_TIMED, OnTimedMicQueue),
+};
+#undef VOICE_NORMAL_ROW
+
 bool CVoiceNormalParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::VOICE_NORMAL_PARA_RESIDENT_GUILD: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_RESIDENT_GUILD); return true;
-    case protocol::VOICE_NORMAL_PARA_DICE_LAUNCHED: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_LAUNCHED); return true;
-    case protocol::VOICE_NORMAL_PARA_DICE_ACTIVITY: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ACTIVITY); return true;
-    case protocol::VOICE_NORMAL_PARA_DICE_ENABLED: RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ENABLED); return true;
-    case protocol::VOICE_NORMAL_PARA_CHANNEL_SETTINGS: RaiseVoice(in, VOICEEVT_CHANNEL_SETTINGS); return true;
-    case protocol::VOICE_NORMAL_PARA_CHANNEL_INFO: RaiseVoice(in, VOICEEVT_CHANNEL_INFO_FAIL); return true;
-    case protocol::VOICE_NORMAL_PARA_CREATE_MAIN_CHANNEL: RaiseCreateMainChannel(in); return true;
-    case protocol::VOICE_NORMAL_PARA_RECENT_CHANGED: return OnRecentChanged(in);
-    case protocol::VOICE_NORMAL_PARA_DICE_ROLL: return OnDiceRoll(in);
-    case protocol::VOICE_NORMAL_PARA_SUB_TYPE: return OnSubType(in);
-    case protocol::VOICE_NORMAL_PARA_MIC_QUEUE_TIMED: return OnTimedMicQueue(in);
-    default: return false;
-    }
+    const stRecordRow<CVoiceNormalParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CVoiceNormalParser::OnRecentChanged(CRecordReader& in)
+template <enVoiceNormalEvent nSubId>
+bool CVoiceNormalParser::Forward(const stNullUserCmd&, CRecordReader& in)
 {
-    stRecentChangedCmd cmd;
-    if (!ReadRecord(in, cmd, "28/3 recent channels changed"))
-        return false;
+    RaiseOn(APPCMD_VOICENORMAL, in, nSubId);
+    return true;
+}
+
+template <enVoiceEvent nSubId>
+bool CVoiceNormalParser::ForwardToVoice(const stNullUserCmd&, CRecordReader& in)
+{
+    RaiseVoice(in, nSubId);
+    return true;
+}
+
+bool CVoiceNormalParser::OnCreateMainChannel(const stNullUserCmd&, CRecordReader& in)
+{
+    RaiseCreateMainChannel(in);
+    return true;
+}
+
+bool CVoiceNormalParser::OnRecentChanged(const stRecentChangedCmd& cmd, CRecordReader& in)
+{
     if (!cmd.byChanged)
         return true;
     RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_RECENT_CHANGED);
@@ -271,34 +312,29 @@ bool CVoiceNormalParser::OnRecentChanged(CRecordReader& in)
     return true;
 }
 
-bool CVoiceNormalParser::OnDiceRoll(CRecordReader& in)
+bool CVoiceNormalParser::OnDiceRoll(const stDiceRollHeadCmd& cmd, CRecordReader& in)
 {
-    stDiceRollHeadCmd cmd;
-    if (!ReadRecord(in, cmd, "28/4 dice roll"))
-        return false;
     if (IsMySubChannel(cmd.wSubChannelID))
         RaiseOn(APPCMD_VOICENORMAL, in, VOICENORMALEVT_DICE_ROLL);
     return true;
 }
 
-bool CVoiceNormalParser::OnSubType(CRecordReader& in)
+bool CVoiceNormalParser::OnSubType(const stSubTypeCmd& cmd, CRecordReader& in)
 {
-    stSubTypeCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "28/15 sub-type");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     pModel->m_dwSubType = cmd.dwSubType;
     return true;
 }
 
-bool CVoiceNormalParser::OnTimedMicQueue(CRecordReader& in)
+bool CVoiceNormalParser::OnTimedMicQueue(const stTimedMicQueueCmd& cmd, CRecordReader& in)
 {
-    stTimedMicQueueCmd cmd;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "28/20 timed queue");
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (!in.Fits(cmd.wCount, sizeof(uint32_t)))
-        return in.Reject("28/20 timed queue ids");
+        return in.Reject("ids");
     SubChannel* pRecord = IsMySubChannel(cmd.wSubChannelID) ? pModel->FindSubChannel(cmd.wSubChannelID) : nullptr;
     if (!pRecord)
         return false;
@@ -317,19 +353,29 @@ bool CVoiceNormalParser::OnTimedMicQueue(CRecordReader& in)
 
 // ---- 29 ----
 
+#define VOICE_GUILD_ROW(NAME, ...) \
+    { protocol::VOICE_GUILD_PARA_##NAME, &DispatchListed<protocol::VOICE_GUILD_CMD, protocol::VOICE_GUILD_PARA_##NAME, &CVoiceGuildParser::__VA_ARGS__> }
+const stRecordRow<CVoiceGuildParser> CVoiceGuildParser::s_rows[] = {
+    VOICE_GUILD_ROW(ORDER, OnGuildOrder),
+};
+#undef VOICE_GUILD_ROW
+
 bool CVoiceGuildParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stGuildOrderCmd cmd;
-    if (!in.Peek(static_cast<stNullUserCmd&>(cmd)) || cmd.para != protocol::VOICE_GUILD_PARA_ORDER)
-        return false;
-    CMainVoiceChannel* pModel = ReadForCurrent(in, cmd, "29/5 guild order");
+    const stRecordRow<CVoiceGuildParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
+}
+
+bool CVoiceGuildParser::OnGuildOrder(const stGuildOrderCmd& cmd, CRecordReader& in)
+{
+    CMainVoiceChannel* pModel = ForCurrent(cmd.qwChannelID);
     if (!pModel)
         return false;
     if (cmd.byResult == protocol::GUILD_ORDER_SAVED) {
         stGuildOrderCount count;
         if (!in.Read(count) || !in.Fits(count.wCount, sizeof(stGuildOrderEntry)))
-            return in.Reject("29/5 guild order entries");
+            return in.Reject("entries");
         for (uint16_t i = 0; i < count.wCount; ++i) {
             stGuildOrderEntry entry;
             in.Read(entry);
@@ -343,30 +389,42 @@ bool CVoiceGuildParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 
 // ---- 16 ----
 
+#define GAME_VOICE_ROW(NAME, ...) \
+    { protocol::GAME_VOICE_PARA_##NAME, &DispatchListed<protocol::GAME_VOICE_CMD, protocol::GAME_VOICE_PARA_##NAME, &CGameVoiceParser::__VA_ARGS__> }
+const stRecordRow<CGameVoiceParser> CGameVoiceParser::s_rows[] = {
+    GAME_VOICE_ROW(NOTICE_8, Forward<GAMEEVT_IGNORED_1>),
+    GAME_VOICE_ROW(VOICE_FONT, OnVoiceFont),
+    GAME_VOICE_ROW(CHANNEL_STATE, Forward<GAMEEVT_GAME_CHANNEL_STATE>),
+    GAME_VOICE_ROW(CHANNEL_CREATED, OnChannelCreated),
+    GAME_VOICE_ROW(CHANNEL_JOINED, OnChannelJoined),
+};
+#undef GAME_VOICE_ROW
+
 bool CGameVoiceParser::ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen)
 {
     CRecordReader in(pCmd, nLen);
-    stNullUserCmd head;
-    if (!in.Peek(head))
-        return false;
-    switch (head.para) {
-    case protocol::GAME_VOICE_PARA_NOTICE_8: RaiseGame(in, GAMEEVT_IGNORED_1); return true;
-    case protocol::GAME_VOICE_PARA_CHANNEL_STATE: RaiseGame(in, GAMEEVT_GAME_CHANNEL_STATE); return true;
-    case protocol::GAME_VOICE_PARA_CHANNEL_CREATED:
-        RaiseGame(in, GAMEEVT_GAME_CHANNEL_CREATED);
-        RaiseVoice(in, VOICEEVT_GAME_CHANNEL_CREATED);
-        return true;
-    case protocol::GAME_VOICE_PARA_VOICE_FONT: return OnVoiceFont(in);
-    case protocol::GAME_VOICE_PARA_CHANNEL_JOINED: return OnChannelJoined(in);
-    default: return false;
-    }
+    const stRecordRow<CGameVoiceParser>* pRow = nLen >= 2 ? FindRecordRow(s_rows, pCmd->para) : nullptr;
+    return pRow && pRow->pfnDispatch(*this, in);
 }
 
-bool CGameVoiceParser::OnVoiceFont(CRecordReader& in)
+template <enGameEvent nSubId>
+bool CGameVoiceParser::Forward(const stNullUserCmd&, CRecordReader& in)
 {
-    stGameVoiceFontCmd cmd;
+    RaiseGame(in, nSubId);
+    return true;
+}
+
+bool CGameVoiceParser::OnChannelCreated(const stNullUserCmd&, CRecordReader& in)
+{
+    RaiseGame(in, GAMEEVT_GAME_CHANNEL_CREATED);
+    RaiseVoice(in, VOICEEVT_GAME_CHANNEL_CREATED);
+    return true;
+}
+
+bool CGameVoiceParser::OnVoiceFont(const stGameVoiceFontCmd& cmd, CRecordReader& in)
+{
     CVoiceManager* pVoice = CVoiceManager::GetSingleton();
-    if (!ReadRecord(in, cmd, "16/11 voice font") || !pVoice)
+    if (!pVoice)
         return false;
     const uint8_t byFont = cmd.byFont == kVoiceFontFirst || cmd.byFont == kVoiceFontSecond ? cmd.byFont : 0;
     pVoice->SetVoiceFont(byFont);
@@ -374,11 +432,8 @@ bool CGameVoiceParser::OnVoiceFont(CRecordReader& in)
     return true;
 }
 
-bool CGameVoiceParser::OnChannelJoined(CRecordReader& in)
+bool CGameVoiceParser::OnChannelJoined(const stGameChannelJoinedCmd& cmd, CRecordReader& in)
 {
-    stGameChannelJoinedCmd cmd;
-    if (!ReadRecord(in, cmd, "16/39 game channel joined"))
-        return false;
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (cmd.byEnter == protocol::GAME_CHANNEL_ENTER && pModel) {
         // Another channel open in the window is left first.

@@ -5,7 +5,17 @@
 // reads through the bounded reader, applies a record for the current
 // channel only where it changes the model, and raises its events on the
 // command bus. UI thread only.
+#include "IMLib/AppCommand/AppEvents_Game.h"
+#include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/AppCommand/AppEvents_VoiceSecondary.h"
 #include "IMLib/NetParser/NetCommandParser.h"
+#include "IMLib/Protocol/RecordRows.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceGuildCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
+#include "IMLib/Protocol/VoicePowerCmd.h"
 
 class CRecordReader;
 class IWYNetworkIO;
@@ -17,9 +27,12 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    void OnSubChannelMode(CRecordReader& in);
-    void OnChannelComment(CRecordReader& in);
-    void OnSubChannelComment(CRecordReader& in);
+    static const stRecordRow<CVoice2Parser> s_rows[];
+
+    void OnCreateMainChannel(const stNullUserCmd& head, CRecordReader& in);
+    void OnSubChannelMode(const stSubChannelModeCmd& cmd, CRecordReader& in);
+    void OnChannelComment(const stChannelCommentCmd& cmd, CRecordReader& in);
+    void OnSubChannelComment(const stSubChannelCommentCmd& cmd, CRecordReader& in);
 };
 
 // 26: true for the sub-commands it handles.
@@ -28,15 +41,25 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    bool OnExportAnnouncement(CRecordReader& in);
-    bool OnExtraInfoSet(CRecordReader& in);
-    bool OnExtraInfoList(CRecordReader& in);
+    static const stRecordRow<CVoiceInfoParser> s_rows[];
+
+    bool OnExportAnnouncement(const stExportAnnouncementCmd& cmd, CRecordReader& in);
+    bool OnExtraInfoSet(const stExtraInfoSetCmd& cmd, CRecordReader& in);
+    bool OnExtraInfoList(const stExtraInfoListCmd& cmd, CRecordReader& in);
+    // Records the bus reads, checked against their layout.
+    template <enVoiceInfoEvent nSubId, class Layout>
+    bool Forward(const Layout& head, CRecordReader& in);
 };
 
 // 27: the VIP list is passed on whole.
 class CVoicePowerParser : public CNetCommandParser {
 public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    static const stRecordRow<CVoicePowerParser> s_rows[];
+
+    bool OnVipList(const stNullUserCmd& head, CRecordReader& in);
 };
 
 // 28: true for the sub-commands it handles.
@@ -45,16 +68,29 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    bool OnRecentChanged(CRecordReader& in);
-    bool OnDiceRoll(CRecordReader& in);
-    bool OnSubType(CRecordReader& in);
-    bool OnTimedMicQueue(CRecordReader& in);
+    static const stRecordRow<CVoiceNormalParser> s_rows[];
+
+    bool OnRecentChanged(const stRecentChangedCmd& cmd, CRecordReader& in);
+    bool OnDiceRoll(const stDiceRollHeadCmd& cmd, CRecordReader& in);
+    bool OnSubType(const stSubTypeCmd& cmd, CRecordReader& in);
+    bool OnTimedMicQueue(const stTimedMicQueueCmd& cmd, CRecordReader& in);
+    bool OnCreateMainChannel(const stNullUserCmd& head, CRecordReader& in);
+    // Records the bus reads, checked against their layout.
+    template <enVoiceNormalEvent nSubId>
+    bool Forward(const stNullUserCmd& head, CRecordReader& in);
+    template <enVoiceEvent nSubId>
+    bool ForwardToVoice(const stNullUserCmd& head, CRecordReader& in);
 };
 
 // 29: the sub-channel order of the current channel.
 class CVoiceGuildParser : public CNetCommandParser {
 public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
+
+private:
+    static const stRecordRow<CVoiceGuildParser> s_rows[];
+
+    bool OnGuildOrder(const stGuildOrderCmd& cmd, CRecordReader& in);
 };
 
 // 16: true for the sub-commands it handles.
@@ -63,6 +99,12 @@ public:
     bool ParaseCommand(const stNullUserCmd* pCmd, unsigned nLen) override;
 
 private:
-    bool OnVoiceFont(CRecordReader& in);
-    bool OnChannelJoined(CRecordReader& in);
+    static const stRecordRow<CGameVoiceParser> s_rows[];
+
+    bool OnVoiceFont(const stGameVoiceFontCmd& cmd, CRecordReader& in);
+    bool OnChannelJoined(const stGameChannelJoinedCmd& cmd, CRecordReader& in);
+    bool OnChannelCreated(const stNullUserCmd& head, CRecordReader& in);
+    // Records the game bus reads, checked against their layout.
+    template <enGameEvent nSubId>
+    bool Forward(const stNullUserCmd& head, CRecordReader& in);
 };

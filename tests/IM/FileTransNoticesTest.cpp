@@ -207,9 +207,9 @@ TEST_F(FileTransNotices, TheRulesDecideOnTheSafeBaseName)
     };
     const stCase cases[] = {
         {"notes.txt", 1, L"notes.txt", false, 0},
-        {"setup.exe", 2, L"setup.exe.重命名", false, kFaceRenamed},
-        {"..\\..\\Windows\\setup.exe", 2, L"setup.exe.重命名", false, kFaceRenamed},
-        {"C:/temp/setup.exe. . .", 2, L"setup.exe.重命名", false, kFaceRenamed},
+        {"setup.exe", 2, L"setup.exe.重命名", false, kFaceNotice},
+        {"..\\..\\Windows\\setup.exe", 2, L"setup.exe.重命名", false, kFaceNotice},
+        {"C:/temp/setup.exe. . .", 2, L"setup.exe.重命名", false, kFaceNotice},
         {"run.bat", 2, L"run.bat", true, kFaceFailed},
         {"notes.txt", 3, L"notes.txt", true, kFaceFailed},
         {"c:setup.exe", 2, L"c:setup.exe", true, kFaceFailed},

@@ -561,10 +561,11 @@ TEST_F(FlockCommands, FlockDataPicturesAndMenusReachTheOpenWindow)
     strcpy(info.szAnnouncement, "hello all");
     info.dwMemberLimit = 150;
     Raise(FLOCKEVT_FLOCK_DATA, Bytes(info).substr(0, 300));
-    EXPECT_EQ(200u, Flock().m_memberLimit) << "a short record changes nothing";
+    EXPECT_TRUE(Calls().empty()) << "a short record reaches no window";
+    // The parser renamed the flock before it raised the event
+    // (GroupUserParserTest); the bus only shows the record.
     Raise(FLOCKEVT_FLOCK_DATA, Bytes(info));
-    EXPECT_STREQ("renamed", Flock().m_name);
-    EXPECT_EQ(150u, Flock().m_memberLimit);
+    EXPECT_EQ(200u, Flock().m_memberLimit) << "the bus changes no model";
 
     stFlockPictureCountGroupUserCmd count;
     count.dwFlockID = kFlock;

@@ -974,8 +974,9 @@ TEST_F(FriendTree, RelationEventsReachTheirWindows)
         SCOPED_TRACE(c.name);
         CRecordingWindows windows;
         CAppCommandParser_Relation parser(&windows);
-        const WPARAM wParam = c.record.empty() ? c.wParam : reinterpret_cast<WPARAM>(c.record.data());
-        const LPARAM lParam = c.record.empty() ? c.lParam : static_cast<LPARAM>(c.record.size());
+        const stAppEventRecord record{c.record.data(), c.record.size()};
+        const WPARAM wParam = c.record.empty() ? c.wParam : reinterpret_cast<WPARAM>(&record);
+        const LPARAM lParam = c.record.empty() ? c.lParam : 0;
         EXPECT_TRUE(parser.Parse(c.nSubId, wParam, lParam));
         EXPECT_EQ(windows.m_calls, c.calls);
     }
@@ -1000,9 +1001,12 @@ TEST_F(FriendTree, RelationEventsUpdateTheTree)
     EXPECT_EQ(UserItem(104, 11), nullptr);
     EXPECT_EQ(windows.m_calls, "close 104");
 
-    // The server confirms 同学 moving up: it now stands before 同事.
+    // The server confirmed 同学 moving up (the parser reordered the groups):
+    // it now stands before 同事.
     const std::string order = Record(47, U16(10) + U8(1) + U8(0));
-    parser.Parse(18, reinterpret_cast<WPARAM>(order.data()), static_cast<LPARAM>(order.size()));
+    m_pRelation->ChangeFriendGroupOrder(10, 1, 0);
+    const stAppEventRecord orderRecord{order.data(), order.size()};
+    parser.Parse(18, reinterpret_cast<WPARAM>(&orderRecord), 0);
     EXPECT_EQ(m_pRelation->GetFriendGroup(10)->m_order, 0);
     EXPECT_EQ(m_tree.GetNextItem(m_tree.FindGroupNode(1), true), m_tree.FindGroupNode(10));
 
@@ -1010,7 +1014,8 @@ TEST_F(FriendTree, RelationEventsUpdateTheTree)
     RightClick(m_tree, RowPoint(UserItem(101, 1)));
     windows.m_calls.clear();
     const std::string channel = Record(46, U32(101) + U32(7) + U32(0) + "4c6f626279");
-    parser.Parse(15, reinterpret_cast<WPARAM>(channel.data()), static_cast<LPARAM>(channel.size()));
+    const stAppEventRecord channelRecord{channel.data(), channel.size()};
+    parser.Parse(15, reinterpret_cast<WPARAM>(&channelRecord), 0);
     EXPECT_EQ(windows.m_calls, "channel 101 7 0 Lobby");
     ASSERT_EQ(m_host.m_menus.size(), 1u);
     EXPECT_TRUE(m_host.m_menus[0].Find(Tree::ID_ENTER_CHANNEL)->bEnabled);

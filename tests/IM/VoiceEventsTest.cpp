@@ -656,7 +656,9 @@ TEST(VoiceEventsWithoutModel, HandlersThatNeedTheModelAnswerFalse)
 {
     CRecordingWindows windows;
     CAppCommandParser_Voice parser(&windows);
-    std::string record(40, '\0');
+    // Longer than every layout: the rows read theirs before the handlers
+    // look for the model.
+    std::string record(160, '\0');
     stAppEventRecord event{record.data(), record.size()};
     const WPARAM w = reinterpret_cast<WPARAM>(&event);
     for (unsigned nSubId : {VOICEEVT_MOVED_ME, VOICEEVT_MEMBER_MOVE_BEGIN, VOICEEVT_SUB_CHANNEL_CREATED, VOICEEVT_MEMBER_LEAVE_BEGIN,

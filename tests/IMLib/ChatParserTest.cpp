@@ -21,6 +21,7 @@
 #include "RecordingBus.h"
 
 #include "Support/LogCapture.h"
+#include "Support/ShortRecords.h"
 #include "Support/TempDir.h"
 #include "WySystem/Net.h"
 #include "WySystem/StringConv.h"
@@ -613,6 +614,20 @@ TEST_F(ChatParser, RecordsCutShortAtAnyLengthAreRefused)
         EXPECT_TRUE(SystemMessages().empty());
         EXPECT_EQ(nullptr, Relation().GetTempChatGroup().GetTempChat(kMember));
     }
+}
+
+TEST_F(ChatParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    ASSERT_EQ(1, m_pApp->BeginUserSession());
+    CChatParser parser;
+    auto observed = [&] {
+        return m_bus.Joined() + " messages " + std::to_string(User(kFriend).m_msgIndex.GetMessages().size()) + " system " +
+               std::to_string(SystemMessages().size());
+    };
+    ExpectShortRecordsRefused(protocol::CHAT_CMD, protocol::kChatRecords, observed(), [&](const std::string& record) {
+        parser.ParaseCommand(AsCmd(record), static_cast<unsigned>(record.size()));
+        return observed();
+    });
 }
 
 TEST_F(ChatParser, TextLengthsBeyondTheRecordAreRefused)

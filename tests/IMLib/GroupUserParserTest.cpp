@@ -2,6 +2,7 @@
 // against the model, the system messages, the requests sent and the events
 // raised; the member-list version sequence; every record cut short.
 #include "IMLib/NetParser/GroupUserParser.h"
+#include "Support/ShortRecords.h"
 
 #include "WySystem/StringConv.h"
 
@@ -200,7 +201,14 @@ std::vector<stGoldenCase> FlockCases()
              ExpectSent(w, {"6/7 f401000000000000"});
          }},
         {"6/26 forwarded", nullptr, Rec(6, 26, H("00")), "8/5(rec,0)", nullptr},
-        {"6/28 forwarded", nullptr, Rec(6, 28, H("00")), "8/4(rec,0)", nullptr},
+        {"6/28 forwarded", nullptr, Rec(6, 28, std::string(sizeof(stFlockInfoGroupUserCmd) - 6, '\0')), "8/4(rec,0)", nullptr},
+        {"6/28 the flock renamed before its event", FlockOf3,
+         Rec(6, 28, U32(kFlock) + Z(33, "renamed") + U32(0) + U32(1) + U32(0) + U16(0) + U16(0) + Z(129) + Z(129) + U32(0) + U32(150)),
+         "8/4(rec,0)",
+         [](CParserWorld& w) {
+             EXPECT_STREQ("renamed", Flock(w)->m_name);
+             EXPECT_EQ(150u, Flock(w)->m_memberLimit);
+         }},
         {"6/29 the own user made administrator", FlockOf3, Rec(6, 29, U32(kFlock) + U32(kOwn) + U32(2) + U32(8)),
          "4/0(0,0) 8/13(rec,0) 8/9(500,100)",
          [](CParserWorld& w) {
@@ -279,10 +287,12 @@ std::vector<stGoldenCase> FlockCases()
          [](CParserWorld& w) {
              ExpectSysMsg(w, 19, "", 73, U32(5) + U32(kFlock) + U8(33) + Z(33, "who") + U8(2) + "fl");
          }},
-        {"6/54 forwarded", nullptr, Rec(6, 54, H("00")), "8/28(rec,0)", nullptr},
+        {"6/54 forwarded", nullptr, Rec(6, 54, std::string(sizeof(stRequestFlockUserInfoGroupUserCmd) - 6, '\0')), "8/28(rec,0)",
+         nullptr},
         {"6/56 notice", nullptr, Rec(6, 56, U32(kFlock) + U32(74) + Z(33) + U8(6)), "4/0(0,0)",
          [](CParserWorld& w) { ExpectSysMsg(w, 20, "", 74, U32(kFlock) + U8(6)); }},
-        {"6/91 forwarded", nullptr, Rec(6, 91, H("00")), "8/21(rec,0)", nullptr},
+        {"6/91 forwarded", nullptr, Rec(6, 91, std::string(sizeof(stFlockPictureCountGroupUserCmd) - 6, '\0')), "8/21(rec,0)",
+         nullptr},
         {"6/93 forwarded", nullptr, Rec(6, 93, H("00")), "8/24(rec,0)", nullptr},
         {"6/96 flock flag", FlockOf3, Rec(6, 96, U32(kFlock) + U32(0) + U8(0)), "8/29(rec,0)",
          [](CParserWorld& w) { EXPECT_EQ(0u, Flock(w)->m_flag); }},
@@ -556,4 +566,23 @@ TEST(GroupUserParser, GroupChatBeforeTheSessionWaitsWhileMemberStatesActAtOnce)
     EXPECT_STREQ("fl", Flock(world)->m_name);
     world.Feed(parser, Rec(6, 5, U32(kFlock) + U16(0)));
     EXPECT_EQ(IMSTATE_OFFLINE, world.Relation().GetUser(1)->m_state);
+}
+
+TEST(GroupUserParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CParserWorld world;
+    CGroupUserParser parser;
+    FlockOf3(world);
+    auto observed = [&] {
+        const CFlock* pFlock = Flock(world);
+        return world.Events() + " members " + std::to_string(pFlock ? pFlock->GetMembers().size() : 0) + " version " +
+               std::to_string(pFlock ? pFlock->m_version : 0) + " system " + std::to_string(world.SysMsgs().GetMessages().size());
+    };
+    ExpectShortRecordsRefused(
+        protocol::GROUPUSER_CMD, protocol::kGroupUserRecords, observed(),
+        [&](const std::string& record) {
+            world.Feed(parser, record);
+            return observed();
+        },
+        kFlock);
 }

@@ -3,6 +3,7 @@
 #include "IMLib/NetParser/MainCharInfoParser.h"
 
 #include "ParserWorld.h"
+#include "Support/ShortRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -171,4 +172,19 @@ TEST(MainCharInfoParser, AMainDataRecordCutShortChangesNothing)
     EXPECT_EQ("", world.Events());
     EXPECT_STREQ("me", world.Own().m_nickName);
     EXPECT_EQ(0u, world.Own().m_points);
+}
+
+TEST(MainCharInfoParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CParserWorld world;
+    CMainCharInfoParser parser;
+    auto observed = [&] {
+        const CMainCharBase& me = world.Own();
+        return world.Events() + " nick " + me.m_nickName + " points " + std::to_string(me.m_points) + " level " +
+               std::to_string(me.m_info.wLevel) + " guild " + std::to_string(me.m_guildID);
+    };
+    ExpectShortRecordsRefused(protocol::MAINCHAR_CMD, protocol::kMainCharRecords, observed(), [&](const std::string& record) {
+        world.Feed(parser, record);
+        return observed();
+    });
 }

@@ -4,6 +4,7 @@
 #include "IMLib/P2P/SignalingRelay.h"
 #include "IMLib/P2P/TunneloProxy.h"
 #include "IMLib/P2P/WyP2PFileTransFacade.h"
+#include "Support/ShortRecords.h"
 
 #include "AssertProbe.h"
 #include "P2PTestClient.h"
@@ -211,4 +212,14 @@ TEST(FileTransFacade, WithoutAMainCharacterTheLibraryWaits)
     client.m_bHasMainChar = true;
     facade.Init();
     EXPECT_TRUE(facade.HasLibraryObject());
+}
+
+TEST(P2PParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CP2PFileTranParser parser;
+    ExpectShortRecordsRefused(protocol::P2P_CMD, protocol::kP2PRecords, "refused", [&](const std::string& record) {
+        return parser.ParaseCommand(reinterpret_cast<const stNullUserCmd*>(record.data()), static_cast<unsigned>(record.size()))
+                   ? "taken"
+                   : "refused";
+    });
 }

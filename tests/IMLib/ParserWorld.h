@@ -12,6 +12,7 @@
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/AppCommand/AppEvents_Game.h"
+#include "IMLib/AppCommand/AppEvents_Relation.h"
 #include "IMLib/ClientApplication.h"
 #include "IMLib/Config/UserParameter.h"
 #include "IMLib/IMInfoNotifyQueue.h"
@@ -109,6 +110,14 @@ inline bool CarriesRecord(unsigned nCategory, unsigned nSubId)
         {APPCMD_FLOCK, FLOCKEVT_MEMBER_MENU},
         {APPCMD_FLOCK, FLOCKEVT_PICTURES_ALLOWED},
         {APPCMD_GAME, GAMEEVT_OWN_DATA},
+        {APPCMD_RELATION, RELATIONEVT_ADD_SUCCESS},
+        {APPCMD_RELATION, RELATIONEVT_ADD_REPLY},
+        {APPCMD_RELATION, RELATIONEVT_FRIEND_CHANNEL},
+        {APPCMD_RELATION, RELATIONEVT_MEMBER_LEVEL},
+        {APPCMD_RELATION, RELATIONEVT_MEMBER_TIPS},
+        {APPCMD_RELATION, RELATIONEVT_GROUP_ORDER},
+        {APPCMD_RELATION, RELATIONEVT_GUILD_INFO},
+        {APPCMD_RELATION, RELATIONEVT_USER_LIST},
     };
     return kRecordEvents.count({nCategory, nSubId}) != 0;
 }

@@ -123,7 +123,7 @@ TEST(RecordReader, RejectLogsOnceAndReturnsFalse)
         EXPECT_FALSE(in.Reject("friend list"));
         EXPECT_FALSE(in.Reject("friend list"));
     });
-    EXPECT_NE(std::string::npos, logged.find("record 5/1 refused (friend list): 7 bytes, stopped at 6\n")) << logged;
+    EXPECT_NE(std::string::npos, logged.find("record 5/1 refused (friend groups: friend list): 7 bytes, stopped at 6\n")) << logged;
     EXPECT_EQ(logged.find("refused"), logged.rfind("refused"));
     EXPECT_TRUE(in.IsRejected());
 }

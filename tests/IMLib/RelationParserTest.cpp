@@ -5,6 +5,7 @@
 #include "WySystem/StringConv.h"
 
 #include "ParserWorld.h"
+#include "Support/ShortRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -90,10 +91,10 @@ std::vector<stGoldenCase> Category5()
          }},
         {"5/9 a count past the record", [](CParserWorld& w) { w.AddFriend(7); }, Rec(5, 9, U16(2) + U32(7) + U16(6)), "",
          [](CParserWorld& w) { EXPECT_NE(IMSTATE_ONLINE, w.Relation().GetUser(7)->m_state); }},
-        {"5/11 forwarded", nullptr, Rec(5, 11, H("00")), "3/2(rec,7)", nullptr},
+        {"5/11 forwarded", nullptr, Rec(5, 11, std::string(sizeof(stAddReplyRelationUserCmd) - 6, '\0')), "3/2(rec,0)", nullptr},
         {"5/13 added by another user", nullptr, Rec(5, 13, U32(4242) + Z(37)), "4/0(0,0)",
          [](CParserWorld& w) { ExpectSysMsg(w, 106, "4242" + Oem(L"将您列入好友名单"), 0, 47); }},
-        {"5/14 forwarded", nullptr, Rec(5, 14, H("00")), "3/1(rec,7)", nullptr},
+        {"5/14 forwarded", nullptr, Rec(5, 14, std::string(sizeof(stAddSucceededRelationUserCmd) - 6, '\0')), "3/1(rec,0)", nullptr},
         {"5/16 friend request", nullptr, Rec(5, 16, U32(55) + Z(33, "asker") + Z(37, "hello") + U16(1)), "4/0(0,0)",
          [](CParserWorld& w) { ExpectSysMsg(w, 105, "hello", 55, 82); }},
         {"5/16 from a user whose request was answered", [](CParserWorld&) { CClientApplication::SetUserRequestTime(56); },
@@ -147,7 +148,7 @@ std::vector<stGoldenCase> Category5()
              w.AddFriend(70);
              w.AddFriend(71);
          },
-         Rec(5, 28, U16(3) + BaseInfo(70, "n70") + BaseInfo(71, "n71", "C:\\x.bmp") + BaseInfo(72, "n72")), "3/20(rec,761)",
+         Rec(5, 28, U16(3) + BaseInfo(70, "n70") + BaseInfo(71, "n71", "C:\\x.bmp") + BaseInfo(72, "n72")), "3/20(rec,0)",
          [](CParserWorld& w) {
              EXPECT_STREQ("n70", w.Relation().GetUser(70)->m_nickName);
              EXPECT_STREQ("h.bmp", w.Relation().GetUser(70)->m_userDefHead);
@@ -191,11 +192,20 @@ std::vector<stGoldenCase> Category5()
         {"5/38 naming the same id twice keeps the friend", [](CParserWorld& w) { w.AddFriend(93); },
          Rec(5, 38, U16(1) + U32(93) + U32(93)), "",
          [](CParserWorld& w) { EXPECT_NE(nullptr, w.Relation().GetFriend(93)); }},
-        {"5/43 forwarded", nullptr, Rec(5, 43, H("00")), "3/16(rec,7)", nullptr},
-        {"5/45 forwarded", nullptr, Rec(5, 45, H("00")), "3/17(rec,7)", nullptr},
-        {"5/46 forwarded", nullptr, Rec(5, 46, H("00")), "3/15(rec,7)", nullptr},
-        {"5/47 forwarded", nullptr, Rec(5, 47, H("00")), "3/18(rec,7)", nullptr},
-        {"5/49 forwarded", nullptr, Rec(5, 49, H("00")), "3/19(rec,7)", nullptr},
+        {"5/43 forwarded", nullptr, Rec(5, 43, std::string(sizeof(stMemberLevelRelationUserCmd) - 6, '\0')), "3/16(rec,0)", nullptr},
+        {"5/45 forwarded", nullptr, Rec(5, 45, std::string(sizeof(stMemberTipsRelationUserCmd) - 6, '\0')), "3/17(rec,0)", nullptr},
+        {"5/46 forwarded", nullptr, Rec(5, 46, std::string(sizeof(stFriendChannelRelationUserCmd) - 6, '\0')), "3/15(rec,0)", nullptr},
+        {"5/47 the groups reordered before the event",
+         [](CParserWorld& w) {
+             w.Relation().AddFriendGroup(10, "work");
+             w.Relation().AddFriendGroup(11, "play");
+         },
+         Rec(5, 47, U16(11) + U8(1) + U8(0)), "3/18(rec,0)",
+         [](CParserWorld& w) {
+             EXPECT_EQ(0, w.Relation().GetFriendGroup(11)->m_order);
+             EXPECT_EQ(1, w.Relation().GetFriendGroup(10)->m_order);
+         }},
+        {"5/49 forwarded", nullptr, Rec(5, 49, std::string(sizeof(stGuildInfoRelationUserCmd) - 6, '\0')), "3/19(rec,0)", nullptr},
     };
 }
 } // namespace
@@ -218,4 +228,23 @@ TEST(RelationParser, WithPopUpOnAFriendRequestOpensAtOnceAndQueuesNoNotification
     world.Feed(parser, Rec(5, 16, U32(55) + Z(33, "asker") + Z(37, "hello") + U16(1)));
     EXPECT_TRUE(EventsMatch(world.Events(), "4/5(*,0)")) << world.Events();
     EXPECT_TRUE(CIMInfoNotifyQueue::GetSingleton()->IsEmpty());
+}
+
+TEST(RelationParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CParserWorld world;
+    world.AddFriend(7);
+    CRelationParser parser;
+    auto observed = [&] {
+        const CIMUser* pUser = world.Relation().GetUser(7);
+        return world.Events() + " state " + std::to_string(pUser ? pUser->m_state : 0) + " system " +
+               std::to_string(world.SysMsgs().GetMessages().size());
+    };
+    ExpectShortRecordsRefused(
+        protocol::RELATION_CMD, protocol::kRelationRecords, observed(),
+        [&](const std::string& record) {
+            world.Feed(parser, record);
+            return observed();
+        },
+        7);
 }

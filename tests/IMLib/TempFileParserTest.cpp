@@ -5,6 +5,7 @@
 #include "IMLib/TempFile/TempFileParser.h"
 #include "IMLib/TempFile/TempFileUploadManager.h"
 #include "Support/LogCapture.h"
+#include "Support/ShortRecords.h"
 #include "WySystem/StringConv.h"
 
 #include <gtest/gtest.h>
@@ -65,4 +66,10 @@ TEST(TempFileParser, NoticeBeforeDisconnectionIsOnlyLogged)
               logged.find(appWideToAnsi(std::wstring(L"收到断开前消息") + std::wstring(37, L'！') + L"\n")));
     EXPECT_FALSE(pUpload->IsWorking());
     Singleton<CTempFileUploadManager>::RemoveInstance();
+}
+
+TEST(TempFileParser, ListedRecordsOneByteShortAreRefusedByName)
+{
+    ExpectShortRecordsRefused(protocol::TEMPFILE_CMD, protocol::kTempFileRecords, "refused",
+                              [](const std::string& record) { return Parse(record) ? "taken" : "refused"; });
 }

@@ -20,17 +20,20 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Protocol/GameVoiceCmd.h"
 #include "IMLib/Protocol/Voice2Cmd.h"
+#include "IMLib/Protocol/VoiceAccessRecords.h"
 #include "IMLib/Protocol/VoiceAccessCmd.h"
 #include "IMLib/Protocol/VoiceCmd.h"
 #include "IMLib/Protocol/VoiceGuildCmd.h"
 #include "IMLib/Protocol/VoiceInfoCmd.h"
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "IMLib/Protocol/VoicePowerCmd.h"
+#include "IMLib/Protocol/VoiceRecords.h"
 #include "IMLib/RecordingBus.h"
 #include "IMLib/TestNetIO.h"
 #include "MainConnectionRig.h"
 #include "ScriptedVoiceEngine.h"
 #include "Support/LogCapture.h"
+#include "Support/ShortRecords.h"
 #include "Voice/Parser/VoiceAccessParser.h"
 #include "Voice/Parser/VoiceParser.h"
 #include "Voice/Parser/VoiceSecondaryParsers.h"
@@ -1621,6 +1624,41 @@ TEST_F(VoiceParserCases, InlineRowsPassTheRecordWithTheirWords)
     }
     world.Feed(Plain(protocol::VOICE_PARA_ENGINE_SWITCH_REFUSED).substr(0, 13));
     EXPECT_EQ("", world.Events()) << "198 is for the current channel only";
+}
+
+// Every received record of the list, one byte short of its listed layout,
+// changes nothing and is refused once under its listed name; the records
+// the bus reads are passed on whole and refused by nobody here.
+TEST_F(VoiceParserCases, ListedRecordsOneByteShortAreRefusedByName)
+{
+    CVoiceParserWorld world;
+    const std::string before = world.Snapshot();
+    ExpectShortRecordsRefused(
+        protocol::VOICE_CMD, protocol::kVoiceRecords, before,
+        [&](const std::string& record) {
+            world.Feed(record);
+            return world.Snapshot() + world.Events();
+        },
+        kChannelID,
+        {17, 41, 42, 44, 54, 59, 74, 75, 77, 105, 113, 114, 117, 125, 144, 148, 162, 163, 166, 169, 170, 174, 176, 183, 185,
+         186, 190, 191, 192, 193, 195, 198, 201, 202, 203, 207, 208, 212});
+}
+
+TEST_F(VoiceParserCases, ListedRecordsOfTheSmallerCategoriesOneByteShortAreRefusedByName)
+{
+    CVoiceParserWorld world;
+    const std::string before = world.Snapshot();
+    const auto feed = [&](const std::string& record) {
+        world.Feed(record);
+        return world.Snapshot() + world.Events();
+    };
+    ExpectShortRecordsRefused(protocol::VOICE2_CMD, protocol::kVoice2Records, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_INFO_CMD, protocol::kVoiceInfoRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_ACCESS_CMD, protocol::kVoiceAccessRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_POWER_CMD, protocol::kVoicePowerRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_NORMAL_CMD, protocol::kVoiceNormalRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::VOICE_GUILD_CMD, protocol::kVoiceGuildRecords, before, feed, kChannelID);
+    ExpectShortRecordsRefused(protocol::GAME_VOICE_CMD, protocol::kGameVoiceRecords, before, feed, kChannelID);
 }
 
 TEST_F(VoiceParserCases, VoiceServerBeforeTheBaseDataIsLogged)

@@ -11,6 +11,7 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Chat.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Protocol/ChatCmd.h"
@@ -25,8 +26,6 @@ const uint8_t kLatestPrivate = 1;
 const uint8_t kLatestTemp = 4;
 const DWORD kFlashTray = FLASHW_TRAY | FLASHW_TIMER;
 const DWORD kFlashUntilForeground = FLASHW_TRAY | FLASHW_TIMERNOFG;
-const size_t kSysTextAt = 13;
-const size_t kNoticeTextAt = 9;
 const size_t kMaxNoticeText = 1024;
 
 using im_context::AutoPopChat;
@@ -79,61 +78,67 @@ bool IsFriend(uint32_t dwUserID)
     return pRelations && pRelations->GetFriend(dwUserID);
 }
 
-// The text of a record at nAt, within the record and its own length field.
-bool ReadRecordText(WPARAM wParam, size_t nLengthAt, size_t nTextAt, std::string& text)
+// The text after a record's head of nHead bytes, within the record and its
+// length field.
+bool ReadTextAfter(const stAppEventRecord& record, size_t nHead, uint16_t wLen, std::string& text)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    uint16_t wLen = 0;
-    if (!in.Seek(nLengthAt) || !in.Read(wLen) || !in.Seek(nTextAt))
-        return in.Reject("4/x record text");
+    CRecordReader in(record.pData, record.nLen);
+    if (!in.Seek(nHead))
+        return in.Reject("text");
     return in.ReadText(text, std::min<size_t>(wLen, kMaxNoticeText), kMaxNoticeText) || in.ReadZText(text, kMaxNoticeText) ||
-           in.Reject("4/x record text");
+           in.Reject("text");
 }
 } // namespace
 
+using Self = CAppCommandParser_Chat;
+
+const stAppEventRow<CAppCommandParser_Chat> CAppCommandParser_Chat::s_rows[] = {
+    {CHATEVT_REFRESH_NOTICES, &CallAppEventRow<&Self::OnRefreshNotices>},
+    {CHATEVT_INPUT_NOTIFY,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnInputNotify(static_cast<uint32_t>(w), static_cast<uint8_t>(l));
+         return true;
+     }},
+    {CHATEVT_MESSAGE_NEW,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnChatMessageNew(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {CHATEVT_RECV_GLIMMER, [](Self& p, WPARAM w, LPARAM l) { return p.OnRecvGlimmer(static_cast<uint32_t>(w), static_cast<uint32_t>(l)); }},
+    {CHATEVT_SYSTEXT_304, &CallAppEventRow<&Self::OnSysText304>},
+    {CHATEVT_SYSTEM_MESSAGE, &CallAppEventRow<&Self::OnSystemMessage>},
+    {CHATEVT_SHAKE_WINDOW,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnShakeWindow(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {CHATEVT_SYSTEXT_305, &CallAppEventRow<&Self::OnSysText305>},
+    {CHATEVT_PRIVATE_RECEIVED,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnAutoReply(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {CHATEVT_TEMP_MESSAGE_NEW, &CallAppEventRow<&Self::OnRecvTempChatMsg>},
+    {CHATEVT_TEMP_RECEIVED, &CallAppEventRow<&Self::OnTempAutoReply>},
+    {CHATEVT_NOTICE, &CallAppEventRow<&Self::OnNotice>},
+};
+
 bool CAppCommandParser_Chat::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case CHATEVT_REFRESH_NOTICES:
-        GetShellServices().Tray().TestNotifyQueue();
-        if (CSoundManager* pSounds = CSoundManager::GetSingleton())
-            pSounds->PlaySysMsgSound();
-        return true;
-    case CHATEVT_INPUT_NOTIFY:
-        OnInputNotify(static_cast<uint32_t>(wParam), static_cast<uint8_t>(lParam));
-        return true;
-    case CHATEVT_MESSAGE_NEW:
-        OnChatMessageNew(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-        return true;
-    case CHATEVT_RECV_GLIMMER:
-        return OnRecvGlimmer(static_cast<uint32_t>(wParam), static_cast<uint32_t>(lParam));
-    case CHATEVT_SYSTEXT_304:
-        OnSysText(wParam, false);
-        return true;
-    case CHATEVT_SYSTEM_MESSAGE:
-        if (wParam)
-            CInfoManageHelper::PopSystemMessage(*reinterpret_cast<const CSystemMessageManager::SystemMessage*>(wParam));
-        return true;
-    case CHATEVT_SHAKE_WINDOW:
-        OnShakeWindow(static_cast<uint32_t>(wParam));
-        return true;
-    case CHATEVT_SYSTEXT_305:
-        OnSysText(wParam, true);
-        return true;
-    case CHATEVT_PRIVATE_RECEIVED:
-        OnAutoReply(static_cast<uint32_t>(wParam));
-        return true;
-    case CHATEVT_TEMP_MESSAGE_NEW:
-        return OnRecvTempChatMsg(wParam, static_cast<uint32_t>(lParam));
-    case CHATEVT_TEMP_RECEIVED:
-        OnTempAutoReply(wParam);
-        return true;
-    case CHATEVT_NOTICE:
-        OnNotice(wParam);
-        return true;
-    default:
-        return true;
-    }
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
+}
+
+void CAppCommandParser_Chat::OnRefreshNotices()
+{
+    GetShellServices().Tray().TestNotifyQueue();
+    if (CSoundManager* pSounds = CSoundManager::GetSingleton())
+        pSounds->PlaySysMsgSound();
+}
+
+void CAppCommandParser_Chat::OnSystemMessage(WPARAM wParam)
+{
+    if (wParam)
+        CInfoManageHelper::PopSystemMessage(*reinterpret_cast<const CSystemMessageManager::SystemMessage*>(wParam));
 }
 
 void CAppCommandParser_Chat::OnInputNotify(uint32_t dwSenderID, uint8_t byTyping)
@@ -190,21 +195,28 @@ bool CAppCommandParser_Chat::OnRecvGlimmer(uint32_t dwSenderID, uint32_t dwKey)
     return true;
 }
 
-void CAppCommandParser_Chat::OnSysText(WPARAM wParam, bool bNotice)
+void CAppCommandParser_Chat::OnSysText304(const stSysMsgChatUserCmd& head, const stAppEventRecord& record)
+{
+    OnSysText(head, record, false);
+}
+
+void CAppCommandParser_Chat::OnSysText305(const stSysMsgChatUserCmd& head, const stAppEventRecord& record)
+{
+    OnSysText(head, record, true);
+}
+
+void CAppCommandParser_Chat::OnSysText(const stSysMsgChatUserCmd& head, const stAppEventRecord& record, bool bNotice)
 {
     std::string text;
-    if (!ReadRecordText(wParam, 11, kSysTextAt, text))
+    if (!ReadTextAfter(record, sizeof(head), head.wTextLen, text))
         return;
     if (!bNotice) {
         if (ISysMsgWindows* pWindows = CInfoManageHelper::GetWindows())
             pWindows->ShowSystemText(text);
         return;
     }
-    CRecordReader in = AppEventRecordReader(wParam);
-    uint8_t byAutoClose = 0;
-    uint16_t wDelay = 0;
-    if (!in.Seek(8) || !in.Read(byAutoClose) || !in.Read(wDelay))
-        return;
+    const uint8_t byAutoClose = head.byValueA;
+    const uint16_t wDelay = head.wValueB;
     if (CSysNotifyDlg* pNotify = CSysNotifyDlg::GetInstance()) {
         pNotify->SetNotifyText(text, byAutoClose != 0, wDelay);
         pNotify->Invalidate();
@@ -213,14 +225,11 @@ void CAppCommandParser_Chat::OnSysText(WPARAM wParam, bool bNotice)
     CSysNotifyDlg::PopSysNotify(text, byAutoClose != 0, wDelay);
 }
 
-void CAppCommandParser_Chat::OnNotice(WPARAM wParam)
+void CAppCommandParser_Chat::OnNotice(const stNoticeChatUserCmd& head, const stAppEventRecord& record)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    uint8_t byKind = 0;
-    if (!in.Seek(6) || !in.Read(byKind))
-        return;
+    const uint8_t byKind = head.byKind;
     std::string text;
-    if (!ReadRecordText(wParam, 7, kNoticeTextAt, text))
+    if (!ReadTextAfter(record, sizeof(head), head.wTextLen, text))
         return;
     if (byKind == protocol::CHAT_NOTICE_WEB) {
         if (CWebNoticeDlg* pNotice = CWebNoticeDlg::GetInstance()) {
@@ -269,12 +278,9 @@ void CAppCommandParser_Chat::OnAutoReply(uint32_t dwUserID)
         Send(reply);
 }
 
-bool CAppCommandParser_Chat::OnRecvTempChatMsg(WPARAM wParam, uint32_t dwKey)
+bool CAppCommandParser_Chat::OnRecvTempChatMsg(const stTempChatMsgChatUserCmd& head, LPARAM lParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stTempChatMsgChatUserCmd head;
-    if (!in.Read(head))
-        return in.Reject("4/10 head");
+    const uint32_t dwKey = static_cast<uint32_t>(lParam);
     const uint32_t dwSenderID = head.dwSenderID;
     PutIntoLatest(kLatestTemp, dwSenderID);
     CRelationManager* pRelations = CRelationManager::GetSingleton();
@@ -306,14 +312,8 @@ bool CAppCommandParser_Chat::OnRecvTempChatMsg(WPARAM wParam, uint32_t dwKey)
     return true;
 }
 
-void CAppCommandParser_Chat::OnTempAutoReply(WPARAM wParam)
+void CAppCommandParser_Chat::OnTempAutoReply(const stTempChatMsgChatUserCmd& head)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stTempChatMsgChatUserCmd head;
-    if (!in.Read(head)) {
-        in.Reject("4/10 head");
-        return;
-    }
     const std::string reply = GetShellServices().TempAutoReply(head);
     if (!reply.empty())
         Send(reply);

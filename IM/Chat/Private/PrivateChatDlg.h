@@ -22,6 +22,7 @@
 #include "IM/Managers/ChatWindows.h"
 #include "IM/Face/GlimmerText.h"
 #include "IM/ShellServices/FileTransChatView.h"
+#include "IMLib/Protocol/NoticeFaces.h"
 #include "IMLib/TempFile/ImageSendFacade.h"
 
 #include <atomic>
@@ -51,9 +52,10 @@ public:
     static constexpr uint64_t kMaxPictureBytes = kChatMaxPictureBytes;
     static constexpr int kMaxFileTransfers = 5;
     static constexpr size_t kCacheBatch = 10;
-    static constexpr int kFaceFailed = 2052;
-    static constexpr int kFaceShake = 2054;
-    static constexpr int kFaceNotice = 2055;
+    // The shared faces of the system lines, by the names other windows use.
+    static constexpr int kFaceFailed = ::kFaceFailed;
+    static constexpr int kFaceShake = ::kFaceShake;
+    static constexpr int kFaceNotice = ::kFaceNotice;
     static constexpr int kWidth = 526;
     static constexpr int kHeight = 498;
 

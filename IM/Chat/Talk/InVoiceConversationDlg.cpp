@@ -272,8 +272,8 @@ void CInVoiceConversationDlg::OnCancel()
         pVoice->RequestEndP2PTalk(protocol::P2P_TALK_HUNG_UP, dwPeerID);
         pVoice->RemoveP2PVoiceSession(dwPeerID);
     }
-    pChat->AddSysMsg(L" 您中断了语音会话。" + ChatClockText(ChatServerNow()), CPrivateChatMainDlg::kFaceNotice);
-    pChat->AddSysMsg(TalkLengthLine(dwSeconds), CPrivateChatMainDlg::kFaceNotice);
+    pChat->AddSysMsg(L" 您中断了语音会话。" + ChatClockText(ChatServerNow()), kFaceNotice);
+    pChat->AddSysMsg(TalkLengthLine(dwSeconds), kFaceNotice);
 }
 
 void CInVoiceConversationDlg::OnPaint()

@@ -20,6 +20,7 @@
 #include "IMLib/IMTimeManager.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "IMLib/Protocol/ChatCmd.h"
+#include "IMLib/Protocol/NoticeFaces.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/Log.h"
@@ -52,7 +53,6 @@ const COLORREF kManagerColour = 0xC17200;
 const COLORREF kSpecialName = RGB(222, 0, 255);
 const int kHeadIndent = 100;
 const int kBodyIndent = 325;
-const int kFaceNotice = 2055;
 const int kIconCreator = 2059;
 const int kIconAdmin = 2058;
 const wchar_t kCaption[] = L"Vorna提示";

@@ -8,14 +8,13 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Logon/MainCharacter.h"
+#include "IMLib/Protocol/NoticeFaces.h"
 #include "WySystem/StringConv.h"
 
 #include <cstdio>
 #include <cstring>
 
 namespace {
-const int kFaceFailed = 2052;
-const int kFaceNotice = 2055;
 const size_t kCacheBatch = 10;
 const wchar_t kOffline[] = L" 您目前处于离线状态，无法发送消息，请上线后再次尝试。";
 const wchar_t kTooFast[] = L" 太快了吧，请休息一会儿。";

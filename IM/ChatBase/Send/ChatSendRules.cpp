@@ -1,8 +1,8 @@
 #include "IM/ChatBase/Send/ChatSendRules.h"
 
+#include "IMLib/Protocol/NoticeFaces.h"
+
 namespace {
-const int kFaceFailed = 2052;
-const int kFaceNotice = 2055;
 const int kBox = 0;
 const uint8_t kLatestPrivate = 1;
 const uint8_t kLatestDiscuss = 2;

@@ -19,6 +19,7 @@
 #include "IMBaseLib/LocalDB/HistoryStore.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Flock.h"
 #include "IMLib/IMInfoNotifyQueue.h"
 #include "IMLib/Protocol/FindFlockChannelCmd.h"
@@ -76,19 +77,6 @@ std::wstring FlockName(const CFlock& flock)
     return appFieldToWide(flock.m_name, kNameBytes, CP_OEMCP);
 }
 
-// A record the event carries, read whole from its start; false when the
-// record is missing or shorter than the layout.
-template <class T>
-bool ReadEventRecord(WPARAM wParam, T& out, const char* pszWhat)
-{
-    CRecordReader in = AppEventRecordReader(wParam);
-    if (in.Read(out))
-        return true;
-    if (in.Size() != 0)
-        in.Reject(pszWhat);
-    return false;
-}
-
 void QueueNotice(uint32_t dwFlockID)
 {
     CIMInfoNotifyQueue* pQueue = CIMInfoNotifyQueue::GetSingleton();
@@ -115,84 +103,145 @@ void PutIntoLatest(uint32_t dwFlockID)
 
 } // namespace
 
+using Self = CAppCommandParser_Flock;
+
+// A short record ends its event, true, as every event but the receive mode
+// and an emoticon without its message answers.
+template <auto F>
+bool Row(Self& self, WPARAM wParam, LPARAM lParam)
+{
+    return CallAppEventRow<F, true>(self, wParam, lParam);
+}
+
+const stAppEventRow<CAppCommandParser_Flock> CAppCommandParser_Flock::s_rows[] = {
+    {FLOCKEVT_CREATE_RESULT,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnCreateResult(static_cast<uint8_t>(w));
+         return true;
+     }},
+    {FLOCKEVT_MAIN_DATA, &Row<&Self::OnFlockCreateSucc>},
+    {FLOCKEVT_JOIN_RULE, &Row<&Self::OnJoinRule>},
+    {FLOCKEVT_SEARCH_RESULT,
+     [](Self&, WPARAM w, LPARAM) {
+         GetFindWindowManager().OnFlockFindEvent(FLOCKEVT_SEARCH_RESULT, w);
+         return true;
+     }},
+    {FLOCKEVT_SORTED_SEARCH_RESULT,
+     [](Self&, WPARAM w, LPARAM) {
+         GetFindWindowManager().OnFlockFindEvent(FLOCKEVT_SORTED_SEARCH_RESULT, w);
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_REMOVED, &Row<&Self::OnMemberRemoved>},
+    {FLOCKEVT_FLOCK_DATA, &Row<&Self::OnFlockData>},
+    {FLOCKEVT_RECEIVE_MODE,
+     [](Self& p, WPARAM w, LPARAM l) { return p.OnFlockReturnMsgClew(static_cast<uint32_t>(w), static_cast<uint32_t>(l)); }},
+    {FLOCKEVT_MEMBER_LEFT,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnMemberLeft(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_CHANGED,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnMemberChanged(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {FLOCKEVT_MEMBERS_ADDED, &Row<&Self::OnMembersAdded>},
+    {FLOCKEVT_TRANSFERRED,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (IFlockChatWnd* pChat = ChatOf(static_cast<uint32_t>(w)))
+             pChat->OnUserChange(static_cast<uint32_t>(l), 1);
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_DEMOTED,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (IFlockChatWnd* pChat = ChatOf(static_cast<uint32_t>(w)))
+             pChat->OnUserChange(static_cast<uint32_t>(l), 2);
+         return true;
+     }},
+    {FLOCKEVT_RIGHTS_CHANGED, &Row<&Self::OnRightsChanged>},
+    {FLOCKEVT_FLOCK_ADDED,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFlockCmdHelper* pHelper = Helper())
+             pHelper->AddFlock(static_cast<uint32_t>(w), reinterpret_cast<const char*>(l));
+         return true;
+     }},
+    {FLOCKEVT_DISMISSED,
+     [](Self&, WPARAM w, LPARAM) {
+         if (CFlockCmdHelper* pHelper = Helper())
+             pHelper->DelFlock(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {FLOCKEVT_OWN_DISMISSAL,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnOwnDismissal(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_STATES,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFlockCmdHelper* pHelper = Helper()) {
+             pHelper->RefreshFlockUserList(static_cast<uint32_t>(w));
+             pHelper->PopReplyCallBack(static_cast<uint8_t>(l), static_cast<uint32_t>(w));
+         }
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_LIST,
+     [](Self&, WPARAM w, LPARAM l) {
+         if (CFlockCmdHelper* pHelper = Helper()) {
+             pHelper->FillFlockUserList(static_cast<uint32_t>(w));
+             pHelper->PopReplyCallBack(static_cast<uint8_t>(l), static_cast<uint32_t>(w));
+         }
+         return true;
+     }},
+    {FLOCKEVT_INFO_NOTICE,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.m_notices.ShowInfoNotice(L"管理员人数已达上限！", 6, static_cast<uint32_t>(w), L"设置群权限失败");
+         return true;
+     }},
+    {FLOCKEVT_MESSAGE_NEW,
+     [](Self& p, WPARAM w, LPARAM l) {
+         p.OnFlockMessageNew(static_cast<uint32_t>(w), static_cast<uint32_t>(l));
+         return true;
+     }},
+    {FLOCKEVT_PICTURE_COUNT, &Row<&Self::OnPictureCount>},
+    {FLOCKEVT_MEMBER_PRESENCE,
+     [](Self& p, WPARAM w, LPARAM) {
+         p.OnMemberPresence(static_cast<uint32_t>(w));
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_ID_CHANGED,
+     [](Self&, WPARAM w, LPARAM) {
+         if (IFlockChatWnd* pChat = ChatOf(static_cast<uint32_t>(w)))
+             pChat->LoadUserList(0);
+         return true;
+     }},
+    {FLOCKEVT_MAGIC_FACE, &Row<&Self::OnFlockPlayMagicFace>},
+    {FLOCKEVT_MEMBER_MENU, &Row<&Self::OnMemberMenu>},
+    {FLOCKEVT_PICTURES_ALLOWED, &Row<&Self::OnPicturesAllowed>},
+    {FLOCKEVT_OWN_CARD,
+     [](Self&, WPARAM w, LPARAM) {
+         if (CFlockSettingDlg* pSetting = SettingOf(static_cast<uint32_t>(w)))
+             pSetting->UpdateCardInfo();
+         return true;
+     }},
+    {FLOCKEVT_MEMBER_CARD,
+     [](Self&, WPARAM w, LPARAM l) {
+         CManagerModifyUserFlockCardDlg* pCard = CManagerModifyUserFlockCardDlg::GetInstance();
+         if (pCard && pCard->GetSafeHwnd() && pCard->GetFlockID() == static_cast<uint32_t>(w) &&
+             pCard->GetUserID() == static_cast<uint32_t>(l))
+             pCard->UpdateCardInfo();
+         return true;
+     }},
+    {FLOCKEVT_RIGHTS_APPLY,
+     [](Self&, WPARAM w, LPARAM) {
+         if (CFlockSettingDlg* pSetting = SettingOf(static_cast<uint32_t>(w)))
+             pSetting->ApplyMemberRights();
+         return true;
+     }},
+};
+
 bool CAppCommandParser_Flock::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    const uint32_t dwFirst = static_cast<uint32_t>(wParam);
-    const uint32_t dwSecond = static_cast<uint32_t>(lParam);
-    CFlockCmdHelper* pHelper = Helper();
-    switch (nSubId) {
-    case FLOCKEVT_CREATE_RESULT: OnCreateResult(static_cast<uint8_t>(wParam)); break;
-    case FLOCKEVT_MAIN_DATA: OnFlockCreateSucc(wParam); break;
-    case FLOCKEVT_JOIN_RULE:
-        OnJoinRule(wParam);
-        GetFindWindowManager().OnFlockFindEvent(nSubId, wParam);
-        break;
-    case FLOCKEVT_SEARCH_RESULT:
-    case FLOCKEVT_SORTED_SEARCH_RESULT: GetFindWindowManager().OnFlockFindEvent(nSubId, wParam); break;
-    case FLOCKEVT_MEMBER_REMOVED: OnMemberRemoved(wParam); break;
-    case FLOCKEVT_FLOCK_DATA: OnFlockData(wParam); break;
-    case FLOCKEVT_RECEIVE_MODE: return OnFlockReturnMsgClew(dwFirst, dwSecond);
-    case FLOCKEVT_MEMBER_LEFT: OnMemberLeft(dwFirst, dwSecond); break;
-    case FLOCKEVT_MEMBER_CHANGED: OnMemberChanged(dwFirst, dwSecond); break;
-    case FLOCKEVT_MEMBERS_ADDED: OnMembersAdded(wParam); break;
-    case FLOCKEVT_TRANSFERRED:
-        if (IFlockChatWnd* pChat = ChatOf(dwFirst))
-            pChat->OnUserChange(dwSecond, 1);
-        break;
-    case FLOCKEVT_MEMBER_DEMOTED:
-        if (IFlockChatWnd* pChat = ChatOf(dwFirst))
-            pChat->OnUserChange(dwSecond, 2);
-        break;
-    case FLOCKEVT_RIGHTS_CHANGED: OnRightsChanged(wParam); break;
-    case FLOCKEVT_FLOCK_ADDED:
-        if (pHelper)
-            pHelper->AddFlock(dwFirst, reinterpret_cast<const char*>(lParam));
-        break;
-    case FLOCKEVT_DISMISSED:
-        if (pHelper)
-            pHelper->DelFlock(dwFirst);
-        break;
-    case FLOCKEVT_OWN_DISMISSAL: OnOwnDismissal(dwFirst); break;
-    case FLOCKEVT_MEMBER_STATES:
-    case FLOCKEVT_MEMBER_LIST:
-        if (!pHelper)
-            break;
-        if (nSubId == FLOCKEVT_MEMBER_STATES)
-            pHelper->RefreshFlockUserList(dwFirst);
-        else
-            pHelper->FillFlockUserList(dwFirst);
-        pHelper->PopReplyCallBack(static_cast<uint8_t>(lParam), dwFirst);
-        break;
-    case FLOCKEVT_INFO_NOTICE:
-        m_notices.ShowInfoNotice(L"管理员人数已达上限！", 6, dwFirst, L"设置群权限失败");
-        break;
-    case FLOCKEVT_MESSAGE_NEW: OnFlockMessageNew(dwFirst, dwSecond); break;
-    case FLOCKEVT_PICTURE_COUNT: OnPictureCount(wParam); break;
-    case FLOCKEVT_MEMBER_PRESENCE: OnMemberPresence(dwFirst); break;
-    case FLOCKEVT_MEMBER_ID_CHANGED:
-        if (IFlockChatWnd* pChat = ChatOf(dwFirst))
-            pChat->LoadUserList(0);
-        break;
-    case FLOCKEVT_MAGIC_FACE: return OnFlockPlayMagicFace(wParam, dwSecond);
-    case FLOCKEVT_MEMBER_MENU: OnMemberMenu(wParam); break;
-    case FLOCKEVT_PICTURES_ALLOWED: OnPicturesAllowed(wParam); break;
-    case FLOCKEVT_OWN_CARD:
-        if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
-            pSetting->UpdateCardInfo();
-        break;
-    case FLOCKEVT_MEMBER_CARD: {
-        CManagerModifyUserFlockCardDlg* pCard = CManagerModifyUserFlockCardDlg::GetInstance();
-        if (pCard && pCard->GetSafeHwnd() && pCard->GetFlockID() == dwFirst && pCard->GetUserID() == dwSecond)
-            pCard->UpdateCardInfo();
-        break;
-    }
-    case FLOCKEVT_RIGHTS_APPLY:
-        if (CFlockSettingDlg* pSetting = SettingOf(dwFirst))
-            pSetting->ApplyMemberRights();
-        break;
-    default: break;
-    }
-    return true;
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
 }
 
 // -- creating a flock --------------------------------------------------------------------
@@ -210,40 +259,32 @@ void CAppCommandParser_Flock::OnCreateResult(uint8_t byResult)
     }
 }
 
-void CAppCommandParser_Flock::OnFlockCreateSucc(WPARAM wParam)
+void CAppCommandParser_Flock::OnFlockCreateSucc(const stGroupMainDataGroupUserCmd& cmd)
 {
     // Main data that only refreshes a flock the user has opens nothing.
     if (!m_bCreating)
         return;
     m_bCreating = false;
-    stGroupMainDataGroupUserCmd cmd;
-    if (!ReadEventRecord(wParam, cmd, "6/4 flock created")) {
-        appAssertReleaseReport("pCmd", __PRETTY_FUNCTION__, __FILE__, __LINE__);
-        return;
-    }
     if (CCreateFlockSuccDlg* pDlg = CCreateFlockSuccDlg::CreateAndShowDlg(cmd.dwFlockID))
         pDlg->SetInfomation(&cmd);
 }
 
-void CAppCommandParser_Flock::OnJoinRule(WPARAM wParam)
+void CAppCommandParser_Flock::OnJoinRule(const stReturnFlockVerifyTypeGroupUserCmd& rule, const stAppEventRecord& record)
 {
-    stReturnFlockVerifyTypeGroupUserCmd rule;
-    if (!ReadEventRecord(wParam, rule, "6/10 join rule"))
-        return;
     if (CFlockSettingDlg* pSetting = SettingOf(rule.dwFlockID))
         pSetting->UpdateAddWayDlgInfo(rule.dwFlockID, rule.byRule);
     // Only an invitation that asked for the rule takes it.
     CInviteFriendToFlockDlg* pInvite = CInviteFriendToFlockDlg::s_tSingleDialog;
     if (pInvite && pInvite->GetSafeHwnd() && pInvite->IsWaiting())
         pInvite->RecvFlockVerifyType(rule.dwFlockID, rule.byRule);
+    GetFindWindowManager().OnFlockFindEvent(FLOCKEVT_JOIN_RULE, reinterpret_cast<WPARAM>(&record));
 }
 
 // -- members -------------------------------------------------------------------------------
-void CAppCommandParser_Flock::OnMemberRemoved(WPARAM wParam)
+void CAppCommandParser_Flock::OnMemberRemoved(const stMemberLeftGroupUserCmd& cmd)
 {
-    stMemberLeftGroupUserCmd cmd;
     CFlockCmdHelper* pHelper = Helper();
-    if (!ReadEventRecord(wParam, cmd, "6/20 member removed") || !pHelper)
+    if (!pHelper)
         return;
     if (cmd.dwUserID == MyID()) {
         pHelper->DelFlock(cmd.dwFlockID);
@@ -293,18 +334,13 @@ void CAppCommandParser_Flock::OnMemberChanged(uint32_t dwFlockID, uint32_t dwUse
         pTemp->UpdateUserInfo();
 }
 
-void CAppCommandParser_Flock::OnMembersAdded(WPARAM wParam)
+void CAppCommandParser_Flock::OnMembersAdded(const stMembersAddedGroupUserCmd& head, const stAppEventRecord& record)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stMembersAddedGroupUserCmd head;
     CFlockCmdHelper* pHelper = Helper();
-    if (!in.Read(head)) {
-        if (in.Size() != 0)
-            in.Reject("6/18 members added");
-        return;
-    }
     if (!pHelper)
         return;
+    CRecordReader in(record.pData, record.nLen);
+    in.Skip(sizeof(head));
     // The count is the server's word: only the entries the record holds
     // are read.
     const uint32_t dwCount = std::min<uint32_t>(head.dwCount, static_cast<uint32_t>(in.Remaining() / sizeof(stMemberAddedEntry)));
@@ -321,11 +357,8 @@ void CAppCommandParser_Flock::OnMembersAdded(WPARAM wParam)
     }
 }
 
-void CAppCommandParser_Flock::OnRightsChanged(WPARAM wParam)
+void CAppCommandParser_Flock::OnRightsChanged(const stMemberRoleGroupUserCmd& cmd)
 {
-    stMemberRoleGroupUserCmd cmd;
-    if (!ReadEventRecord(wParam, cmd, "6/29 member role"))
-        return;
     const uint32_t dwOwnID = MyID();
     const CFlock* pFlock = FindFlock(cmd.dwFlockID);
     if (cmd.dwUserID != dwOwnID && pFlock && pFlock->IsCreator(dwOwnID)) {
@@ -356,27 +389,18 @@ void CAppCommandParser_Flock::OnMemberPresence(uint32_t dwUserID)
     }
 }
 
-void CAppCommandParser_Flock::OnMemberMenu(WPARAM wParam)
+void CAppCommandParser_Flock::OnMemberMenu(const stRequestFlockUserInfoGroupUserCmd& cmd)
 {
-    stRequestFlockUserInfoGroupUserCmd cmd;
-    if (!ReadEventRecord(wParam, cmd, "6/54 member menu") || cmd.byReserved1 != 0)
+    if (cmd.byReserved1 != 0)
         return;
     if (IFlockChatWnd* pChat = ChatOf(cmd.dwFlockID))
         pChat->ShowUserMenu(cmd.dwUserID, cmd.byReserved2 == 0);
 }
 
 // -- the flock -------------------------------------------------------------------------------
-void CAppCommandParser_Flock::OnFlockData(WPARAM wParam)
+void CAppCommandParser_Flock::OnFlockData(const stFlockInfoGroupUserCmd& info)
 {
-    stFlockInfoGroupUserCmd info;
-    if (!ReadEventRecord(wParam, info, "6/28 flock data"))
-        return;
-    CFlock* pFlock = FindFlock(info.dwFlockID);
-    if (pFlock) {
-        memcpy(pFlock->m_name, info.szName, kNameBytes);
-        pFlock->m_name[kNameBytes - 1] = '\0';
-        pFlock->m_memberLimit = info.dwMemberLimit;
-    }
+    const CFlock* pFlock = FindFlock(info.dwFlockID);
     if (CFlockSettingDlg* pSetting = SettingOf(info.dwFlockID)) {
         pSetting->UpdateBaseDlgInfo(&info);
         pSetting->LoadTitle();
@@ -429,11 +453,8 @@ void CAppCommandParser_Flock::OnOwnDismissal(uint32_t dwFlockID)
     m_notices.ShowSysMsg(msg, 10);
 }
 
-void CAppCommandParser_Flock::OnPicturesAllowed(WPARAM wParam)
+void CAppCommandParser_Flock::OnPicturesAllowed(const stFlockFlagGroupUserCmd& cmd)
 {
-    stFlockFlagGroupUserCmd cmd;
-    if (!ReadEventRecord(wParam, cmd, "6/96 pictures allowed"))
-        return;
     if (IFlockChatWnd* pChat = ChatOf(cmd.dwFlockID))
         pChat->SetEnableSendPic(cmd.dwValue, cmd.byFlag == 1);
     if (CFlockSettingDlg* pSetting = SettingOf(cmd.dwFlockID))
@@ -488,11 +509,8 @@ void CAppCommandParser_Flock::OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwN
         GetShellServices().FlashWindowTimes(pNew->GetChatWnd(), kFlashUntilForeground);
 }
 
-void CAppCommandParser_Flock::OnPictureCount(WPARAM wParam)
+void CAppCommandParser_Flock::OnPictureCount(const stFlockPictureCountGroupUserCmd& count)
 {
-    stFlockPictureCountGroupUserCmd count;
-    if (!ReadEventRecord(wParam, count, "6/91 picture count"))
-        return;
     // The count is the user's, for every flock window.
     CChatManager* pChats = CChatManager::GetSingleton();
     if (!pChats)
@@ -501,11 +519,9 @@ void CAppCommandParser_Flock::OnPictureCount(WPARAM wParam)
         entry.second->SetTodayPictureCount(count.wCount);
 }
 
-bool CAppCommandParser_Flock::OnFlockPlayMagicFace(WPARAM wParam, uint32_t dwNumber)
+bool CAppCommandParser_Flock::OnFlockPlayMagicFace(const stGroupChatMsgGroupUserCmd& head, LPARAM lParam)
 {
-    stGroupChatMsgGroupUserCmd head;
-    if (!ReadEventRecord(wParam, head, "6/95 flock emoticon"))
-        return true;
+    const uint32_t dwNumber = static_cast<uint32_t>(lParam);
     CFlock* pFlock = FindFlock(head.dwGroupID);
     const stChatMessage* pMsg = pFlock ? pFlock->m_msgIndex.FindMsg(dwNumber) : nullptr;
     if (!pMsg)

@@ -1,8 +1,7 @@
 #pragma once
-// Category 8 of the command bus: flocks. After the client library changed
-// the model, brings the flock's chat window, the flock command helper's
-// windows and callbacks, the contact panel, the find window's flock pages
-// and the flock notices up to date. Events that carry a record get it with
+// Category 8 of the command bus: flocks. Brings the flock's chat window,
+// the flock command helper's windows and callbacks, the contact panel, the
+// find window's flock pages and the flock notices up to date. Events that carry a record get it with
 // its length (stAppEventRecord): every field is read within it, a record
 // shorter than its layout changes nothing, and the entries of members added
 // are limited to what the record holds. Sub-id 7 answers false, every
@@ -13,6 +12,9 @@
 // thread only.
 #include "IMBaseLib/SystemMessageManager.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
+#include "IMLib/Protocol/FindFlockChannelCmd.h"
+#include "IMLib/Protocol/GroupUserCmd.h"
 
 #include <cstdint>
 #include <string>
@@ -51,23 +53,26 @@ public:
     bool IsCreating() const { return m_bCreating; }
 
 private:
+    // Each sub-id with its handler; the rows read the layouts records carry.
+    static const stAppEventRow<CAppCommandParser_Flock> s_rows[];
+
     void OnCreateResult(uint8_t byResult);
-    void OnFlockCreateSucc(WPARAM wParam);
-    void OnJoinRule(WPARAM wParam);
-    void OnMemberRemoved(WPARAM wParam);
-    void OnFlockData(WPARAM wParam);
+    void OnFlockCreateSucc(const stGroupMainDataGroupUserCmd& cmd);
+    void OnJoinRule(const stReturnFlockVerifyTypeGroupUserCmd& rule, const stAppEventRecord& record);
+    void OnMemberRemoved(const stMemberLeftGroupUserCmd& cmd);
+    void OnFlockData(const stFlockInfoGroupUserCmd& info);
     bool OnFlockReturnMsgClew(uint32_t dwFlockID, uint32_t dwMode);
     void OnMemberLeft(uint32_t dwFlockID, uint32_t dwUserID);
     void OnMemberChanged(uint32_t dwFlockID, uint32_t dwUserID);
-    void OnMembersAdded(WPARAM wParam);
-    void OnRightsChanged(WPARAM wParam);
+    void OnMembersAdded(const stMembersAddedGroupUserCmd& head, const stAppEventRecord& record);
+    void OnRightsChanged(const stMemberRoleGroupUserCmd& cmd);
     void OnOwnDismissal(uint32_t dwFlockID);
     void OnFlockMessageNew(uint32_t dwFlockID, uint32_t dwNumber);
-    void OnPictureCount(WPARAM wParam);
+    void OnPictureCount(const stFlockPictureCountGroupUserCmd& count);
     void OnMemberPresence(uint32_t dwUserID);
-    bool OnFlockPlayMagicFace(WPARAM wParam, uint32_t dwNumber);
-    void OnMemberMenu(WPARAM wParam);
-    void OnPicturesAllowed(WPARAM wParam);
+    bool OnFlockPlayMagicFace(const stGroupChatMsgGroupUserCmd& head, LPARAM lParam);
+    void OnMemberMenu(const stRequestFlockUserInfoGroupUserCmd& cmd);
+    void OnPicturesAllowed(const stFlockFlagGroupUserCmd& cmd);
 
     IFlockBusNotices& m_notices;
     bool m_bCreating = false;

@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+#include <cstring>
+#include <string>
+
 const wchar_t kDiceInvitationText[] = L"该频道管理员发起了摇骰子活动，您确定参加此活动吗？";
 
 namespace {
@@ -75,88 +78,96 @@ bool CAppCommandParser_Application::Parse(unsigned nSubId, WPARAM wParam, LPARAM
     return true;
 }
 
+typedef CAppCommandParser_Application Self;
+
+const Self::stRow CAppCommandParser_Application::s_rows[] = {
+    {APPEVT_DICE_LAUNCH_OK, &ReadRecordRow<stRollDiceLaunchOkCmd, &Self::OnLaunchOk>},
+    {APPEVT_DICE_PRIZE_LIST, &ReadListRow<stRollDicePrizeListHead, stRollDicePrize, &Self::OnPrizeList>},
+    {APPEVT_DICE_INVITE, &ReadRecordRow<stRollDiceInviteCmd, &Self::OnInvite>},
+    {APPEVT_DICE_RESULT, &ReadRecordRow<stRollDiceResultCmd, &Self::OnResult>},
+    {APPEVT_DICE_ROLL_LIST, &ReadListRow<stRollDiceRollListHead, stRollDiceRollEntry, &Self::OnRollList>},
+    {APPEVT_DICE_STOP, &ReadRecordRow<stRollDiceStopCmd, &Self::OnStopAnswer>},
+    {APPEVT_DICE_HISTORY_LIST, &ReadListRow<stRollDiceHistoryListHead, stRollDiceHistoryEntry, &Self::OnHistoryList>},
+    {APPEVT_DICE_WINNER_LIST, &ReadListRow<stRollDiceWinnerListHead, stRollDiceWinnerEntry, &Self::OnWinnerList>},
+    {APPEVT_DICE_JOIN_OK, &ReadRecordRow<stRollDiceJoinOkCmd, &Self::OnJoinOk>},
+    {APPEVT_DICE_END, &ReadRecordRow<stRollDiceEndCmd, &Self::OnEnd>},
+    {APPEVT_DICE_ANNOUNCE, &ReadRecordRow<stRollDiceAnnounceCmd, &Self::OnAnnounce>},
+};
+
+template <class Layout, void (CAppCommandParser_Application::*Handler)(const Layout&)>
+void CAppCommandParser_Application::ReadRecordRow(CAppCommandParser_Application& parser, CRecordReader& in)
+{
+    Layout cmd;
+    if (in.Read(cmd))
+        (parser.*Handler)(cmd);
+}
+
+template <class THead, class TEntry, void (CAppCommandParser_Application::*Handler)(const THead&, const std::vector<TEntry>&)>
+void CAppCommandParser_Application::ReadListRow(CAppCommandParser_Application& parser, CRecordReader& in)
+{
+    THead head;
+    std::vector<TEntry> entries;
+    if (ReadList(in, head, entries))
+        (parser.*Handler)(head, entries);
+}
+
 void CAppCommandParser_Application::Dispatch(unsigned nSubId, const void* pRecord, size_t nLen)
 {
     stMine mine;
     if (!Mine(mine))
         return;
     CRecordReader in(pRecord, nLen);
-    switch (nSubId) {
-    case APPEVT_DICE_LAUNCH_OK: {
-        stRollDiceLaunchOkCmd cmd;
-        if (in.Read(cmd))
-            OnLaunchOk(cmd);
-        return;
+    for (const stRow& row : s_rows) {
+        if (row.nSubId == nSubId)
+            return row.pfnRead(*this, in);
     }
-    case APPEVT_DICE_PRIZE_LIST: {
-        stRollDicePrizeListHead head;
-        std::vector<stRollDicePrize> prizes;
-        if (ReadList(in, head, prizes) && head.dwSubChannelID == mine.pMe->wSubChannelID && head.dwUserID == mine.pMe->dwUserID)
-            m_windows.FillPrizeList(prizes);
-        return;
-    }
-    case APPEVT_DICE_INVITE: {
-        stRollDiceInviteCmd cmd;
-        if (in.Read(cmd))
-            OnInvite(cmd);
-        return;
-    }
-    case APPEVT_DICE_RESULT: {
-        stRollDiceResultCmd cmd;
-        if (in.Read(cmd) && cmd.dwUserID == mine.pMe->dwUserID)
-            m_windows.ShowRollResult(cmd.dwPoints, cmd.byWon != 0);
-        return;
-    }
-    case APPEVT_DICE_ROLL_LIST: {
-        stRollDiceRollListHead head;
-        std::vector<stRollDiceRollEntry> rolls;
-        if (ReadList(in, head, rolls) && head.qwChannelID == mine.pModel->GetChannelID() && head.dwSubChannelID == mine.pMe->wSubChannelID)
-            m_windows.FillRollList(rolls);
-        return;
-    }
-    case APPEVT_DICE_STOP: {
-        stRollDiceStopCmd cmd;
-        if (in.Read(cmd))
-            OnStopAnswer(cmd);
-        return;
-    }
-    case APPEVT_DICE_HISTORY_LIST: {
-        stRollDiceHistoryListHead head;
-        std::vector<stRollDiceHistoryEntry> activities;
-        if (ReadList(in, head, activities) && head.qwChannelID == mine.pModel->GetChannelID() && head.dwUserID == mine.pMe->dwUserID)
-            m_windows.FillHistory(activities);
-        return;
-    }
-    case APPEVT_DICE_WINNER_LIST: {
-        stRollDiceWinnerListHead head;
-        std::vector<stRollDiceWinnerEntry> winners;
-        if (ReadList(in, head, winners) && head.dwUserID == mine.pMe->dwUserID)
-            m_windows.FillWinners(winners);
-        return;
-    }
-    case APPEVT_DICE_JOIN_OK: {
-        stRollDiceJoinOkCmd cmd;
-        if (in.Read(cmd))
-            OnJoinOk(cmd);
-        return;
-    }
-    case APPEVT_DICE_END: {
-        stRollDiceEndCmd cmd;
-        if (in.Read(cmd))
-            m_windows.ActivityEnded(cmd.dwWinners);
-        return;
-    }
-    case APPEVT_DICE_ANNOUNCE: {
-        stRollDiceAnnounceCmd cmd;
-        if (!in.Read(cmd))
-            return;
-        cmd.szNickName[sizeof(cmd.szNickName) - 1] = 0;
-        m_windows.Announce(cmd.dwInitiatorID, appAnsiToWide(cmd.szNickName, CP_OEMCP));
-        return;
-    }
-    default:
-        return;
-    }
+}
+
+void CAppCommandParser_Application::OnPrizeList(const stRollDicePrizeListHead& head, const std::vector<stRollDicePrize>& prizes)
+{
+    stMine mine;
+    if (Mine(mine) && head.dwSubChannelID == mine.pMe->wSubChannelID && head.dwUserID == mine.pMe->dwUserID)
+        m_windows.FillPrizeList(prizes);
+}
+
+void CAppCommandParser_Application::OnResult(const stRollDiceResultCmd& cmd)
+{
+    stMine mine;
+    if (Mine(mine) && cmd.dwUserID == mine.pMe->dwUserID)
+        m_windows.ShowRollResult(cmd.dwPoints, cmd.byWon != 0);
+}
+
+void CAppCommandParser_Application::OnRollList(const stRollDiceRollListHead& head, const std::vector<stRollDiceRollEntry>& rolls)
+{
+    stMine mine;
+    if (Mine(mine) && head.qwChannelID == mine.pModel->GetChannelID() && head.dwSubChannelID == mine.pMe->wSubChannelID)
+        m_windows.FillRollList(rolls);
+}
+
+void CAppCommandParser_Application::OnHistoryList(const stRollDiceHistoryListHead& head,
+                                                  const std::vector<stRollDiceHistoryEntry>& activities)
+{
+    stMine mine;
+    if (Mine(mine) && head.qwChannelID == mine.pModel->GetChannelID() && head.dwUserID == mine.pMe->dwUserID)
+        m_windows.FillHistory(activities);
+}
+
+void CAppCommandParser_Application::OnWinnerList(const stRollDiceWinnerListHead& head, const std::vector<stRollDiceWinnerEntry>& winners)
+{
+    stMine mine;
+    if (Mine(mine) && head.dwUserID == mine.pMe->dwUserID)
+        m_windows.FillWinners(winners);
+}
+
+void CAppCommandParser_Application::OnEnd(const stRollDiceEndCmd& cmd)
+{
+    m_windows.ActivityEnded(cmd.dwWinners);
+}
+
+void CAppCommandParser_Application::OnAnnounce(const stRollDiceAnnounceCmd& cmd)
+{
+    const std::string nick(cmd.szNickName, strnlen(cmd.szNickName, sizeof(cmd.szNickName) - 1));
+    m_windows.Announce(cmd.dwInitiatorID, appAnsiToWide(nick.c_str(), CP_OEMCP));
 }
 
 void CAppCommandParser_Application::OnLaunchOk(const stRollDiceLaunchOkCmd& cmd)

@@ -5,6 +5,7 @@
 // activity needs next and tells the dice windows. UI thread only.
 #include "IMLib/AppCommand/AppCommandParser.h"
 #include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/RecordReader.h"
 
 #include <cstdint>
 #include <string>
@@ -59,11 +60,31 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // A sub-id with the adaptor that reads its layout (and a list's
+    // entries) once and calls its handler.
+    struct stRow {
+        unsigned nSubId;
+        void (*pfnRead)(CAppCommandParser_Application& parser, CRecordReader& in);
+    };
+    static const stRow s_rows[];
+    template <class Layout, void (CAppCommandParser_Application::*Handler)(const Layout&)>
+    static void ReadRecordRow(CAppCommandParser_Application& parser, CRecordReader& in);
+    template <class THead, class TEntry,
+              void (CAppCommandParser_Application::*Handler)(const THead&, const std::vector<TEntry>&)>
+    static void ReadListRow(CAppCommandParser_Application& parser, CRecordReader& in);
+
     IWYNetworkIO* Net() const;
     void OnLaunchOk(const stRollDiceLaunchOkCmd& cmd);
+    void OnPrizeList(const stRollDicePrizeListHead& head, const std::vector<stRollDicePrize>& prizes);
     void OnInvite(const stRollDiceInviteCmd& cmd);
+    void OnResult(const stRollDiceResultCmd& cmd);
+    void OnRollList(const stRollDiceRollListHead& head, const std::vector<stRollDiceRollEntry>& rolls);
     void OnStopAnswer(const stRollDiceStopCmd& cmd);
+    void OnHistoryList(const stRollDiceHistoryListHead& head, const std::vector<stRollDiceHistoryEntry>& activities);
+    void OnWinnerList(const stRollDiceWinnerListHead& head, const std::vector<stRollDiceWinnerEntry>& winners);
     void OnJoinOk(const stRollDiceJoinOkCmd& cmd);
+    void OnEnd(const stRollDiceEndCmd& cmd);
+    void OnAnnounce(const stRollDiceAnnounceCmd& cmd);
     void Dispatch(unsigned nSubId, const void* pRecord, size_t nLen);
 
     IRollDiceWindows& m_windows;

@@ -7,6 +7,7 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
+#include "IMLib/AppCommand/AppEventRows.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RecordReader.h"
@@ -105,16 +106,7 @@ void CAppCommandParser_Voice::Send(const void* pCmd, int nLen)
 template <auto F>
 bool CAppCommandParser_Voice::Call(CAppCommandParser_Voice& self, unsigned, WPARAM wParam, LPARAM lParam)
 {
-    using Self = CAppCommandParser_Voice;
-    using T = decltype(F);
-    if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM, LPARAM)>)
-        return (self.*F)(wParam, lParam);
-    else if constexpr (std::is_same_v<T, bool (Self::*)(WPARAM)>)
-        return (self.*F)(wParam);
-    else {
-        static_assert(std::is_same_v<T, bool (Self::*)(LPARAM)>, "a row's handler takes its event words");
-        return (self.*F)(lParam);
-    }
+    return CallAppEventRow<F, true>(self, wParam, lParam);
 }
 
 // -- the rows of the category ------------------------------------------------------------
@@ -132,8 +124,8 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_BOARD_TEXT, 0, &Call<&Self::OnRecvBoardText>},
     {VOICEEVT_VOICE_BOARD, 0, &Call<&Self::OnRecvVoiceBoardNotify>},
     {VOICEEVT_SYSTEM_NOTICE, NEEDS_W, &Call<&Self::OnRecvSystemNotice>},
-    {VOICEEVT_RECEPTION_SET, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.OnRecvReception(w, l, true); }},
-    {VOICEEVT_RECEPTION_CANCELLED, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvReception(w, 0, false); }},
+    {VOICEEVT_RECEPTION_SET, NEEDS_W, &Call<&Self::OnRecvReceptionSet>},
+    {VOICEEVT_RECEPTION_CANCELLED, NEEDS_W, &Call<&Self::OnRecvReceptionCancelled>},
     {VOICEEVT_CHANNEL_ICON_SET, NEEDS_W, &Call<&Self::OnReturnSetChannelIcon>},
     {VOICEEVT_CUSTOM_ICON_UPLOADED, NEEDS_W, &Call<&Self::OnReturnUploadCustomIcon>},
     {VOICEEVT_CUSTOM_ICON_DATA, NEEDS_W, &Call<&Self::OnRecvCustomIconData>},
@@ -153,14 +145,7 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_MEMBER_MOVE_END, 0, &Call<&Self::OnNotifyOtherAddToNewChannelEnd>},
     {VOICEEVT_SUB_CHANNEL_CREATED, 0, &Call<&Self::OnNotifyAddChannel>},
     {VOICEEVT_MEMBER_LEAVE_BEGIN, 0, &Call<&Self::OnNotifyOthersLeaveBegin>},
-    {VOICEEVT_MEMBER_LEAVE_END, 0,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         stMemberLeftCmd cmd;
-         CChannelMemberTree* pTree = p.m_pWindows->MemberTree();
-         if (pTree && ReadAppEventRecord(w, cmd))
-             pTree->PushPendingID(cmd.dwUserID);
-         return true;
-     }},
+    {VOICEEVT_MEMBER_LEAVE_END, 0, &Call<&Self::OnNotifyOthersLeaveEnd>},
     // Announcements and settings.
     {VOICEEVT_CHANNEL_COMMENT, NEEDS_W_OR_FAIL, &Call<&Self::OnUpdateChannelComment>},
     {VOICEEVT_SUB_CHANNEL_COMMENT, NEEDS_W_OR_FAIL, &Call<&Self::OnUpdateSubChannelComment>},
@@ -171,10 +156,10 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_PUSH_TO_TALK_ME, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvPushToTalk(w, false); }},
     {VOICEEVT_PUSH_TO_TALK_ALL, NEEDS_W, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.OnRecvPushToTalk(w, true); }},
     {VOICEEVT_FACE_LENGTH_LIMITS, NEEDS_W, &Call<&Self::OnReturnSetFaceAndLengthLimit>},
-    {VOICEEVT_SET_NET_TYPE_FAILED, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
-    {VOICEEVT_NET_TYPE_REFUSED, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
-    {VOICEEVT_ENGINE_SWITCH_REFUSED, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
-    {VOICEEVT_CHANNEL_INFO_FAIL, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.OnSettingsRefused(n, w); }},
+    {VOICEEVT_SET_NET_TYPE_FAILED, NEEDS_W, &Call<&Self::OnNetTypeFailed>},
+    {VOICEEVT_NET_TYPE_REFUSED, 0, &Call<&Self::OnNetTypeRefused>},
+    {VOICEEVT_ENGINE_SWITCH_REFUSED, 0, &Call<&Self::OnEngineSwitchRefused>},
+    {VOICEEVT_CHANNEL_INFO_FAIL, NEEDS_W, &Call<&Self::OnChannelInfoFailed>},
     // Searches and channel lists.
     {VOICEEVT_SEARCH_ITEM, 0, &Call<&Self::OnRecvChannelSearchItem>},
     {VOICEEVT_SEARCH_LIST, 0, &Call<&Self::OnRecvChannelSearchList>},
@@ -187,14 +172,7 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
      [](Self& p, unsigned, WPARAM w, LPARAM) { return p.AddListedChannel(w, kGroupFavourites, true); }},
     {VOICEEVT_HISTORY_CHANNEL_INFO, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM l) { return p.AddListedChannel(w, kGroupHistory, l != 0); }},
-    {VOICEEVT_TAGGED_CHANNEL_INFO, NEEDS_L,
-     [](Self& p, unsigned, WPARAM w, LPARAM l) {
-         stTaggedChannelInfoCmd cmd;
-         IVoicePanelEvents* pPanel = p.m_pWindows->Panel();
-         if (pPanel && ReadAppEventRecord(w, cmd))
-             pPanel->UpdateTaggedChannelItem(cmd.dwTag, *reinterpret_cast<const VoiceChannelInfo*>(l));
-         return true;
-     }},
+    {VOICEEVT_TAGGED_CHANNEL_INFO, NEEDS_L, &Call<&Self::OnRecvTaggedChannelInfo>},
     {VOICEEVT_MEMBER_COUNT, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          if (IVoicePanelEvents* pPanel = p.m_pWindows->Panel())
@@ -219,13 +197,7 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
              pPanel->RefreshFromCache();
          return true;
      }},
-    {VOICEEVT_COLLECT_CHANNEL, NEEDS_W,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         stFavouriteResultCmd cmd;
-         if (ReadAppEventRecord(w, cmd))
-             p.m_pWindows->CollectChannelReturn(cmd.qwChannelID, cmd.byResult);
-         return true;
-     }},
+    {VOICEEVT_COLLECT_CHANNEL, NEEDS_W, &Call<&Self::OnReturnCollectChannel>},
     // The main channel and its owner.
     {VOICEEVT_CREATE_MAIN_CHANNEL, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
@@ -276,30 +248,9 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
     {VOICEEVT_MEMBER_STATES, 0, &Call<&Self::OnRecvMemberStateList>},
     {VOICEEVT_EXIT_RESIDENT_GUILD, NEEDS_W, &Call<&Self::OnRecvExitResidentGuild>},
     {VOICEEVT_MEMBER_INFO, 0, &Call<&Self::OnRecvMemberInfoChange>},
-    {VOICEEVT_KICK_BY_TIME_FAILED, 0,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
-         KickOutByTimeCmd cmd;
-         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && pWnd)
-             pWnd->OnKickByTimeFail();
-         return true;
-     }},
-    {VOICEEVT_LOCK_FAILED, 0,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
-         LockIDAndMacCmd cmd;
-         if (ReadAppEventRecord(w, cmd) && cmd.byFlag != 1 && pWnd)
-             pWnd->OnLockIDAndMacFail();
-         return true;
-     }},
-    {VOICEEVT_BLACK_LIST_RESULT, 0,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
-         stBlackListResultCmd cmd;
-         if (pWnd && ReadAppEventRecord(w, cmd))
-             pWnd->OnAddUserToBlackListReturn(cmd.dwUserID, cmd.byResult);
-         return true;
-     }},
+    {VOICEEVT_KICK_BY_TIME_FAILED, 0, &Call<&Self::OnKickByTimeFailed>},
+    {VOICEEVT_LOCK_FAILED, 0, &Call<&Self::OnLockIDAndMacFailed>},
+    {VOICEEVT_BLACK_LIST_RESULT, 0, &Call<&Self::OnBlackListResult>},
     {VOICEEVT_BLACK_LIST_REFUSES, 0,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          const stAppEventRecord* pRec = Record(w);
@@ -313,10 +264,12 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
          return true;
      }},
     // Lists the open dialogs read whole.
-    {VOICEEVT_BLACK_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_GUILD_CONTRIBUTION, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_LOCKED_LIST, 0, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
-    {VOICEEVT_EXTRA_SETTINGS, NEEDS_W, [](Self& p, unsigned n, WPARAM w, LPARAM) { return p.PassToDialog(n, w); }},
+    {VOICEEVT_BLACK_LIST, 0, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::BlackListReturn>(w); }},
+    {VOICEEVT_GUILD_CONTRIBUTION, 0,
+     [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::ContributionReturn>(w); }},
+    {VOICEEVT_LOCKED_LIST, 0, [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::LockedListReturn>(w); }},
+    {VOICEEVT_EXTRA_SETTINGS, NEEDS_W,
+     [](Self& p, unsigned, WPARAM w, LPARAM) { return p.PassToDialog<&CVoiceEventWindows::ExtraSettingsReturn>(w); }},
     {VOICEEVT_MANAGER_LIST, NEEDS_W,
      [](Self& p, unsigned, WPARAM w, LPARAM) {
          const stAppEventRecord* pRec = Record(w);
@@ -332,34 +285,9 @@ const CAppCommandParser_Voice::stRow CAppCommandParser_Voice::s_rows[] = {
              pWnd->RecvSecretChatMessage(static_cast<uint32_t>(w), *reinterpret_cast<const CChatMessageManager::stP2PChatMessage*>(l));
          return true;
      }},
-    {VOICEEVT_OPEN_BOARD, NEEDS_W,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
-         stOpenBoardCmd cmd;
-         if (pWnd && ReadAppEventRecord(w, cmd))
-             pWnd->OpenChannelBoard(cmd.wSubChannelID, cmd.byAnswer);
-         return true;
-     }},
-    {VOICEEVT_MUSIC_REPLY, NEEDS_W,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         IChannelWindowEvents* pWnd = p.m_pWindows->ChannelWindow();
-         stMusicReplyCmd cmd;
-         if (!pWnd || !ReadAppEventRecord(w, cmd))
-             return true;
-         if (cmd.byAnswer == protocol::MUSIC_ALLOWED)
-             pWnd->OpenMusicFile();
-         else
-             pWnd->CannotPlayMusicTips();
-         return true;
-     }},
-    {VOICEEVT_ITEM_COLOUR, NEEDS_W,
-     [](Self& p, unsigned, WPARAM w, LPARAM) {
-         stItemColourCmd cmd;
-         CChannelMemberTree* pTree = p.m_pWindows->MemberTree();
-         if (pTree && ReadAppEventRecord(w, cmd))
-             pTree->SetChannelItemClrText(cmd.wSubChannelID, cmd.dwColour);
-         return true;
-     }},
+    {VOICEEVT_OPEN_BOARD, NEEDS_W, &Call<&Self::OnOpenBoard>},
+    {VOICEEVT_MUSIC_REPLY, NEEDS_W, &Call<&Self::OnMusicReply>},
+    {VOICEEVT_ITEM_COLOUR, NEEDS_W, &Call<&Self::OnItemColour>},
     // The microphone queue (AppCommandParser_VoiceMic.cpp).
     {VOICEEVT_MIC_MODE, 0, &Call<&Self::OnReturnChangeMicMode>},
     {VOICEEVT_MIC_QUEUE_REQUEST, 0, &Call<&Self::OnReturnRequestAddMicQueue>},
@@ -420,21 +348,90 @@ bool CAppCommandParser_Voice::AddListedChannel(WPARAM wParam, int nGroup, bool b
     return true;
 }
 
-bool CAppCommandParser_Voice::PassToDialog(unsigned nSubId, WPARAM wParam)
+template <void (CVoiceEventWindows::*Return)(const void*, size_t)>
+bool CAppCommandParser_Voice::PassToDialog(WPARAM wParam)
 {
     if (const stAppEventRecord* pRec = Record(wParam))
-        m_pWindows->PassRecordToDialog(nSubId, pRec->pData, pRec->nLen);
+        (m_pWindows->*Return)(pRec->pData, pRec->nLen);
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvRanks(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifyOthersLeaveEnd(const stMemberLeftCmd& cmd)
+{
+    if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
+        pTree->PushPendingID(cmd.dwUserID);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvTaggedChannelInfo(const stTaggedChannelInfoCmd& cmd, LPARAM lParam)
+{
+    if (IVoicePanelEvents* pPanel = m_pWindows->Panel())
+        pPanel->UpdateTaggedChannelItem(cmd.dwTag, *reinterpret_cast<const VoiceChannelInfo*>(lParam));
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnReturnCollectChannel(const stFavouriteResultCmd& cmd)
+{
+    m_pWindows->CollectChannelReturn(cmd.qwChannelID, cmd.byResult);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnKickByTimeFailed(const KickOutByTimeCmd& cmd)
+{
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (cmd.byFlag != 1 && pWnd)
+        pWnd->OnKickByTimeFail();
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnLockIDAndMacFailed(const LockIDAndMacCmd& cmd)
+{
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (cmd.byFlag != 1 && pWnd)
+        pWnd->OnLockIDAndMacFail();
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnBlackListResult(const stBlackListResultCmd& cmd)
+{
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->OnAddUserToBlackListReturn(cmd.dwUserID, cmd.byResult);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnOpenBoard(const stOpenBoardCmd& cmd)
+{
+    if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow())
+        pWnd->OpenChannelBoard(cmd.wSubChannelID, cmd.byAnswer);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnMusicReply(const stMusicReplyCmd& cmd)
+{
+    IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
+    if (!pWnd)
+        return true;
+    if (cmd.byAnswer == protocol::MUSIC_ALLOWED)
+        pWnd->OpenMusicFile();
+    else
+        pWnd->CannotPlayMusicTips();
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnItemColour(const stItemColourCmd& cmd)
+{
+    if (CChannelMemberTree* pTree = m_pWindows->MemberTree())
+        pTree->SetChannelItemClrText(cmd.wSubChannelID, cmd.dwColour);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnRecvRanks(const stRankCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return false;
-    stRankCmd cmd;
-    if (ReadAppEventRecord(wParam, cmd) && cmd.dwKind == protocol::RANK_POPULARITY && cmd.qwChannelID == pModel->GetChannelID() &&
+    if (cmd.dwKind == protocol::RANK_POPULARITY && cmd.qwChannelID == pModel->GetChannelID() &&
         pWnd)
         pWnd->UpdateLivelyOrder();
     return true;
@@ -442,11 +439,8 @@ bool CAppCommandParser_Voice::OnRecvRanks(WPARAM wParam)
 
 // -- channel lists and searches ------------------------------------------------------
 
-bool CAppCommandParser_Voice::OnRecvChannelListBegin(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvChannelListBegin(const stChannelListCmd& cmd)
 {
-    stChannelListCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const int nGroup = GroupOfList(cmd.byKind);
     IVoicePanelEvents* pPanel = m_pWindows->Panel();
     if (nGroup && pPanel)
@@ -454,12 +448,9 @@ bool CAppCommandParser_Voice::OnRecvChannelListBegin(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvChannelListItems(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvChannelListItems(const stChannelListCmd& cmd, LPARAM lParam)
 {
     const auto* pList = reinterpret_cast<const InfoList*>(lParam);
-    stChannelListCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const int nGroup = GroupOfList(cmd.byKind);
     IVoicePanelEvents* pPanel = m_pWindows->Panel();
     if (!pList || !nGroup || !pPanel)
@@ -471,12 +462,9 @@ bool CAppCommandParser_Voice::OnRecvChannelListItems(WPARAM wParam, LPARAM lPara
 }
 
 // Each entry is asked for whether or not the panel shows it.
-bool CAppCommandParser_Voice::OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvTaggedChannelList(const stTaggedChannelsCmd& cmd, LPARAM lParam)
 {
     const auto* pList = reinterpret_cast<const InfoList*>(lParam);
-    stTaggedChannelsCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint32_t dwTag = cmd.dwCategoryID;
     for (const VoiceChannelInfo* pInfo : *pList) {
         if (!pInfo)
@@ -504,7 +492,7 @@ bool CAppCommandParser_Voice::OnRecvGameChannelList(WPARAM wParam)
     for (uint16_t i = 0; i < cmd.wGroupCount; ++i) {
         stGameGroupHead head;
         if (!check.Read(head) || !check.Fits(head.wChannelCount, sizeof(uint64_t)) || !check.Skip(head.wChannelCount * sizeof(uint64_t)))
-            return check.Reject("13/139 game channel list"), true;
+            return check.Reject("entries"), true;
     }
     for (uint16_t i = 0; i < cmd.wGroupCount; ++i) {
         stGameGroupHead head;
@@ -543,7 +531,7 @@ bool CAppCommandParser_Voice::OnUpdateChannelComment(WPARAM wParam)
 {
     stChannelCommentCmd cmd;
     std::string text;
-    return !ReadComment(wParam, cmd, text, "23/19 channel announcement") ||
+    return !ReadComment(wParam, cmd, text, "text") ||
            ShowComment(cmd.qwChannelID, 0, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
@@ -551,7 +539,7 @@ bool CAppCommandParser_Voice::OnUpdateSubChannelComment(WPARAM wParam)
 {
     stSubChannelCommentCmd cmd;
     std::string text;
-    return !ReadComment(wParam, cmd, text, "23/20 sub-channel announcement") ||
+    return !ReadComment(wParam, cmd, text, "text") ||
            ShowComment(cmd.qwChannelID, cmd.wSubChannelID, cmd.dwReserved, text, __PRETTY_FUNCTION__);
 }
 
@@ -582,7 +570,7 @@ bool CAppCommandParser_Voice::OnRecvChannelSearchList(WPARAM wParam)
     if (!in.Read(cmd))
         return true;
     if (!in.Fits(cmd.wCount, sizeof(uint64_t)))
-        return in.Reject("13/77 channel search list"), true;
+        return in.Reject("entries"), true;
     const stAppEventRecord* pRec = Record(wParam);
     m_pWindows->FindWindow().OnChannelsFoundByName(pRec->pData, pRec->nLen);
     return true;
@@ -601,15 +589,12 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToChannel(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(const stMemberLeftCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    stMemberLeftCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint32_t dwUserID = cmd.dwUserID;
     const ChannelMember* pMe = pModel->GetMyMember();
     const ChannelMember* pMember = pModel->FindMember(dwUserID);
@@ -623,7 +608,7 @@ bool CAppCommandParser_Voice::OnNotifyOthersLeaveBegin(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(const stMemberMovedCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
@@ -633,8 +618,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, L
     const ChannelMember* pMe = pModel->GetMyMember();
     if (!pMember || !pMe || !pWnd)
         return true;
-    stMemberMovedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.dwUserID == pMe->dwUserID)
+    if (cmd.dwUserID == pMe->dwUserID)
         return true;
     if (pMember->wSubChannelID == pMe->wSubChannelID)
         pWnd->MemberLeaveMyChannel(pMember, cmd.dwUserID);
@@ -643,7 +627,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, L
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(const stMemberMovedCmd& cmd)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
@@ -651,8 +635,7 @@ bool CAppCommandParser_Voice::OnNotifyOtherAddToNewChannelEnd(WPARAM wParam)
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    stMemberMovedCmd cmd;
-    if (!pTree || !pWnd || !ReadAppEventRecord(wParam, cmd))
+    if (!pTree || !pWnd)
         return true;
     pTree->QueueMemberMove(cmd.dwUserID, cmd.wSubChannelID);
     if (const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID))
@@ -692,15 +675,14 @@ bool CAppCommandParser_Voice::OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam
     return true;
 }
 
-bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(const stMovedMeCmd& cmd)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pVoiceChannel", __PRETTY_FUNCTION__);
-    stMovedMeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
+    if (!pWnd)
         return true;
     const uint16_t wTarget = cmd.wSubChannelID;
     if (cmd.byResult == kMovedToSubChannel) {
@@ -720,7 +702,7 @@ bool CAppCommandParser_Voice::OnReturnAddSubVoiceChannel(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnNotifyAddChannel(const stSubChannelCreatedCmd& cmd, LPARAM lParam)
 {
     CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
@@ -728,8 +710,7 @@ bool CAppCommandParser_Voice::OnNotifyAddChannel(WPARAM wParam, LPARAM lParam)
     const auto* pRecord = reinterpret_cast<const SubChannel*>(lParam);
     const ChannelMember* pMe = pModel->GetMyMember();
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
-    stSubChannelCreatedCmd cmd;
-    if (!pMe || !pTree || !pRecord || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pTree || !pRecord)
         return true;
     pTree->AddSubChannelItem(*pRecord);
     const SubChannel* pMine = pModel->FindSubChannel(pMe->wSubChannelID);
@@ -835,7 +816,7 @@ bool CAppCommandParser_Voice::OnReturnDispatchChannel(WPARAM wParam, LPARAM lPar
     CRecordReader in = AppEventRecordReader(wParam);
     stDispatchSubChannelCmd cmd;
     if (!in.Read(cmd) || !in.Fits(cmd.wCount, sizeof(stMemberStateEntry)))
-        return in.Reject("13/94 dispatch sub-channel"), true;
+        return in.Reject("sub-channel"), true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint16_t wSource = cmd.wSourceID;
     const uint16_t wTarget = cmd.wSubChannelID;
@@ -937,19 +918,14 @@ bool CAppCommandParser_Voice::OnReturnDelMainChannel(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvTransferRequest(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvTransferRequest(const stTransferOfferedCmd& cmd)
 {
-    stTransferOfferedCmd cmd;
-    if (ReadAppEventRecord(wParam, cmd))
-        m_pWindows->ShowTransferConfirm(cmd.qwChannelID, NameText(cmd.szChannelName), NameText(cmd.szReceiverName), cmd.dwReceiverID);
+    m_pWindows->ShowTransferConfirm(cmd.qwChannelID, NameText(cmd.szChannelName), NameText(cmd.szReceiverName), cmd.dwReceiverID);
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvTransferNotice(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvTransferNotice(const stTransferNoticeCmd& cmd)
 {
-    stTransferNoticeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const CVoiceChannelInfoManager* pInfos = CVoiceChannelInfoManager::GetSingleton();
     if (pInfos && pInfos->IsChannelInCategory(cmd.qwChannelID, CVoiceChannelInfoManager::CATEGORY_MINE))
         return false;
@@ -989,11 +965,10 @@ bool CAppCommandParser_Voice::OnReturnTransferChannel(WPARAM wParam, LPARAM lPar
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvChannelTransferred(const stBecameOwnerCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    stBecameOwnerCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.byResult != protocol::OWNER_RESULT_DONE)
+    if (cmd.byResult != protocol::OWNER_RESULT_DONE)
         return true;
     const uint64_t qwChannelID = cmd.qwChannelID;
     CMainVoiceChannel* pModel = ChannelModel();
@@ -1017,14 +992,11 @@ bool CAppCommandParser_Voice::OnRecvChannelTransferred(WPARAM wParam, LPARAM lPa
     return true;
 }
 
-bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(const stOrderSavedCmd& cmd)
 {
     const CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return false;
-    stOrderSavedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const bool bSaved = cmd.byResult == protocol::ORDER_RESULT_SAVED;
     CChannelMemberTree* pTree = m_pWindows->MemberTree();
     if (bSaved && pTree)
@@ -1036,14 +1008,11 @@ bool CAppCommandParser_Voice::OnReturnSaveChannelOrder(WPARAM wParam)
 
 // -- channel ids and the loss of the channel --------------------------------------------------------
 
-bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
+bool CAppCommandParser_Voice::OnUpdateChannelID(const stChannelIDChangedCmd& cmd)
 {
     CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return ReportNoModel("pMainVoiceChannel", __PRETTY_FUNCTION__);
-    stChannelIDChangedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint64_t qwOld = cmd.qwChannelID, qwNew = cmd.qwNewChannelID;
     m_pWindows->CloseSettingsDialogFor(qwOld);
     if (pModel->m_dwOwner != MyID()) {
@@ -1065,11 +1034,8 @@ bool CAppCommandParser_Voice::OnUpdateChannelID(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvChannelIDChanged(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvChannelIDChanged(const stChannelIDChangedCmd& cmd)
 {
-    stChannelIDChangedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint64_t qwOld = cmd.qwChannelID, qwNew = cmd.qwNewChannelID;
     if (qwOld == qwNew)
         return true;
@@ -1083,12 +1049,9 @@ bool CAppCommandParser_Voice::OnRecvChannelIDChanged(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(const stChannelIDCmd& cmd)
 {
     // The record names the channel by its new id.
-    stChannelIDCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint64_t qwNew = cmd.qwChannelID;
     if (IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow()) {
         pWnd->ReturnFromEntry();
@@ -1107,12 +1070,11 @@ bool CAppCommandParser_Voice::OnRecvEnterChannelIDChanged(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvNetworkExit(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvNetworkExit(const stChannelIDCmd& cmd)
 {
     const CMainVoiceChannel* pModel = ChannelModel();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    stChannelIDCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
+    if (!pModel || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     const std::wstring text = L"由于网络异常，您已经退出了频道：" +
                               Oem(std::string(pModel->m_hall.szName, strnlen(pModel->m_hall.szName, SubChannel::kNameBytes - 1)));

@@ -11,7 +11,10 @@
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IM/VoiceChannel/Chat/TalkRequestThrottle.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRecord.h"
 #include "IMLib/AppCommand/AppEvents_Voice.h"
+#include "IMLib/Protocol/GameVoiceCmd.h"
+#include "IMLib/Protocol/VoiceRecords.h"
 
 #include <windows.h>
 
@@ -45,7 +48,9 @@ private:
     static const stRow s_rows[];
     static const stRow* FindRow(unsigned nSubId);
     // The row's handler for a member taking (WPARAM, LPARAM), (WPARAM) or
-    // (LPARAM).
+    // (LPARAM), or the layout its event carries (and LPARAM): the adaptor
+    // reads that layout once; a shorter record is logged and ends the event,
+    // true.
     template <auto F>
     static bool Call(CAppCommandParser_Voice& self, unsigned nSubId, WPARAM wParam, LPARAM lParam);
     void Send(const void* pCmd, int nLen);
@@ -53,8 +58,18 @@ private:
     // Rows of the channel window and the panel.
     bool OnRecvChatText(WPARAM wParam, LPARAM lParam);
     bool AddListedChannel(WPARAM wParam, int nGroup, bool bFlag);
-    bool PassToDialog(unsigned nSubId, WPARAM wParam);
-    bool OnRecvRanks(WPARAM wParam);
+    template <void (CVoiceEventWindows::*Return)(const void*, size_t)>
+    bool PassToDialog(WPARAM wParam);
+    bool OnRecvRanks(const stRankCmd& cmd);
+    bool OnNotifyOthersLeaveEnd(const stMemberLeftCmd& cmd);
+    bool OnRecvTaggedChannelInfo(const stTaggedChannelInfoCmd& cmd, LPARAM lParam);
+    bool OnReturnCollectChannel(const stFavouriteResultCmd& cmd);
+    bool OnKickByTimeFailed(const KickOutByTimeCmd& cmd);
+    bool OnLockIDAndMacFailed(const LockIDAndMacCmd& cmd);
+    bool OnBlackListResult(const stBlackListResultCmd& cmd);
+    bool OnOpenBoard(const stOpenBoardCmd& cmd);
+    bool OnMusicReply(const stMusicReplyCmd& cmd);
+    bool OnItemColour(const stItemColourCmd& cmd);
 
     // One-to-one talks (AppCommandParser_VoiceTalk.cpp).
     bool OnRecvP2PTalkRequest(uint32_t dwRequester);
@@ -65,23 +80,25 @@ private:
     bool OnRecvBoardText(WPARAM wParam);
     bool OnRecvVoiceBoardNotify(WPARAM wParam);
     bool OnRecvSystemNotice(WPARAM wParam);
-    bool OnRecvReception(WPARAM wParam, LPARAM lParam, bool bSet);
-    bool OnReturnSetChannelIcon(WPARAM wParam);
+    bool OnRecvReceptionSet(const stReceptionCmd& cmd, LPARAM lParam);
+    bool OnRecvReceptionCancelled(const stReceptionCmd& cmd);
+    bool ShowReceptionTips(const stReceptionCmd& cmd, uint16_t wFormer, bool bSet);
+    bool OnReturnSetChannelIcon(const stChannelIconSettingCmd& cmd);
     bool OnReturnUploadCustomIcon(WPARAM wParam);
     bool OnRecvCustomIconData(WPARAM wParam);
     bool OnReturnDeleteCustomIcon(WPARAM wParam);
-    bool OnRecvCustomIconList(WPARAM wParam);
-    bool OnRecvGameChannelCreated(WPARAM wParam);
-    bool OnReturnInviteToChannel(WPARAM wParam);
-    bool OnRecvGuildList(WPARAM wParam);
-    bool OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam);
-    bool OnRecvChannelExtraInfo(WPARAM wParam);
+    bool OnRecvCustomIconList(const stChannelIDCmd& head, const stAppEventRecord& record);
+    bool OnRecvGameChannelCreated(const stGameChannelCreatedCmd& cmd);
+    bool OnReturnInviteToChannel(const stInvitationCmd& cmd);
+    bool OnRecvGuildList(const stGuildListCmd& cmd, const stAppEventRecord& record);
+    bool OnRecvMemberGuildInfo(const stMemberChannelCmd& cmd, LPARAM lParam);
+    bool OnRecvChannelExtraInfo(const stChannelExtraInfoCmd& cmd);
     // The boxes of a refused icon setting or upload, results 1 to 6.
     void ShowIconRefusal(uint8_t byResult);
     // Channel lists and searches.
-    bool OnRecvChannelListBegin(WPARAM wParam);
-    bool OnRecvChannelListItems(WPARAM wParam, LPARAM lParam);
-    bool OnRecvTaggedChannelList(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelListBegin(const stChannelListCmd& cmd);
+    bool OnRecvChannelListItems(const stChannelListCmd& cmd, LPARAM lParam);
+    bool OnRecvTaggedChannelList(const stTaggedChannelsCmd& cmd, LPARAM lParam);
     bool OnRecvGameChannelList(WPARAM wParam);
     bool OnRecvChannelSearchItem(WPARAM wParam);
     bool OnRecvChannelSearchList(WPARAM wParam);
@@ -96,66 +113,70 @@ private:
     bool OpenSubChannelSettings(CMainVoiceChannel& model, const SubChannel& room);
     // Members.
     bool OnNotifyOtherAddToChannel(WPARAM wParam);
-    bool OnNotifyOthersLeaveBegin(WPARAM wParam);
-    bool OnNotifyOtherAddToNewChannelBegin(WPARAM wParam, LPARAM lParam);
-    bool OnNotifyOtherAddToNewChannelEnd(WPARAM wParam);
+    bool OnNotifyOthersLeaveBegin(const stMemberLeftCmd& cmd);
+    bool OnNotifyOtherAddToNewChannelBegin(const stMemberMovedCmd& cmd, LPARAM lParam);
+    bool OnNotifyOtherAddToNewChannelEnd(const stMemberMovedCmd& cmd);
     // Managers acting on members (AppCommandParser_VoiceRoles.cpp).
-    bool OnSetChannelMemberPowerNotify(WPARAM wParam);
-    bool OnReturnDelChannelMemberPower(WPARAM wParam);
-    bool OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam);
+    bool OnSetChannelMemberPowerNotify(const stPowerGivenCmd& cmd);
+    bool OnReturnDelChannelMemberPower(const stPowerRemovedCmd& cmd);
+    bool OnNotifyMemberKicked(const stMemberKickedCmd& cmd, LPARAM lParam);
     bool OnNotifyMemberKickedToParent(WPARAM wParam);
-    bool OnNotifyKickedOut(WPARAM wParam);
-    bool OnNotifyMemberLocked(WPARAM wParam);
-    bool OnNotifySetChannelMemberState(WPARAM wParam);
+    bool OnNotifyKickedOut(const stKickedOutCmd& cmd);
+    bool OnNotifyMemberLocked(const stMemberRemovedCmd& cmd);
+    bool OnNotifySetChannelMemberState(const stMemberStateCmd& cmd);
     bool OnRecvMemberSpeakState(LPARAM lParam);
     bool OnRecvMemberStateList(LPARAM lParam);
-    bool OnRecvExitResidentGuild(WPARAM wParam);
+    bool OnRecvExitResidentGuild(const stMemberChannelEndedCmd& cmd);
     bool OnRecvMemberInfoChange(LPARAM lParam);
     // Settings a manager changed (AppCommandParser_VoiceSettings.cpp).
-    bool OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
-    bool OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvChannelInforChangeNotify(const stChannelSettingsCmd& cmd, LPARAM lParam);
+    bool OnRecvSubChannelInforChangeNotify(const stSubChannelSettingsCmd& cmd, LPARAM lParam);
     bool OnRecvPushToTalk(WPARAM wParam, bool bEverybody);
-    bool OnReturnSetFaceAndLengthLimit(WPARAM wParam);
+    bool OnReturnSetFaceAndLengthLimit(const stFaceLengthLimitsCmd& cmd);
     // 99, 102, 122 and 26: boxes of refused settings requests.
-    bool OnSettingsRefused(unsigned nSubId, WPARAM wParam);
+    bool OnChannelInfoFailed(const stChannelIDCmd& head);
+    bool OnNetTypeFailed(const stNetTypeFailedCmd& cmd);
+    bool OnNetTypeRefused(const stSettingRefusedCmd& cmd);
+    bool OnEngineSwitchRefused(const stSettingRefusedCmd& cmd);
+    bool ShowRefusal(const wchar_t* pszText);
     // Sub-channels.
     bool OnReturnCreateSubChannel(WPARAM wParam);
     bool OnReturnDelSubChannel(WPARAM wParam, LPARAM lParam);
-    bool OnReturnAddSubVoiceChannel(WPARAM wParam);
-    bool OnNotifyAddChannel(WPARAM wParam, LPARAM lParam);
+    bool OnReturnAddSubVoiceChannel(const stMovedMeCmd& cmd);
+    bool OnNotifyAddChannel(const stSubChannelCreatedCmd& cmd, LPARAM lParam);
     // Managers moving members.
     bool OnReturnDispatchUserBegin(WPARAM wParam, LPARAM lParam);
     bool OnReturnDispatchUserEnd(WPARAM wParam);
     bool OnReturnDispatchChannel(WPARAM wParam, LPARAM lParam);
     // The main channel.
     bool OnReturnDelMainChannel(WPARAM wParam);
-    bool OnRecvTransferRequest(WPARAM wParam);
-    bool OnRecvTransferNotice(WPARAM wParam);
+    bool OnRecvTransferRequest(const stTransferOfferedCmd& cmd);
+    bool OnRecvTransferNotice(const stTransferNoticeCmd& cmd);
     bool OnReturnTransferChannel(WPARAM wParam, LPARAM lParam);
-    bool OnRecvChannelTransferred(WPARAM wParam, LPARAM lParam);
-    bool OnReturnSaveChannelOrder(WPARAM wParam);
+    bool OnRecvChannelTransferred(const stBecameOwnerCmd& cmd, LPARAM lParam);
+    bool OnReturnSaveChannelOrder(const stOrderSavedCmd& cmd);
     // Channel ids and the loss of the channel.
-    bool OnUpdateChannelID(WPARAM wParam);
-    bool OnRecvChannelIDChanged(WPARAM wParam);
-    bool OnRecvEnterChannelIDChanged(WPARAM wParam);
-    bool OnRecvNetworkExit(WPARAM wParam);
+    bool OnUpdateChannelID(const stChannelIDChangedCmd& cmd);
+    bool OnRecvChannelIDChanged(const stChannelIDChangedCmd& cmd);
+    bool OnRecvEnterChannelIDChanged(const stChannelIDCmd& cmd);
+    bool OnRecvNetworkExit(const stChannelIDCmd& cmd);
     bool OnRecvVoiceServer(WPARAM wParam);
 
     // The microphone queue (AppCommandParser_VoiceMic.cpp).
-    bool OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam);
-    bool OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnReturnRequestAddMicQueue(const stMicQueueResultCmd& cmd, LPARAM lParam);
+    bool OnNotifyJoinMicQueue(const stMicQueueJoinedCmd& cmd, LPARAM lParam);
     bool OnReturnCancelMicQueue();
-    bool OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam);
-    bool OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam);
+    bool OnRecvAddUserToMicList(const stMicQueueUserCmd& cmd, LPARAM lParam);
+    bool OnRecvDelMicQueueNotify(const stMicQueueUserCmd& cmd, LPARAM lParam);
     bool OnRecvMicQueueList(WPARAM wParam, LPARAM lParam);
     bool OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam);
-    bool OnRecvAddMicTime(WPARAM wParam);
-    bool OnRecvMoveMicQueue(WPARAM wParam);
+    bool OnRecvAddMicTime(const stMicTimeAddedCmd& cmd);
+    bool OnRecvMoveMicQueue(const stMicQueueMovedCmd& cmd);
     bool OnRecvClearMicQueueBegin(LPARAM lParam);
-    bool OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam);
+    bool OnRecvClearMicQueue(const stMicQueueClearedCmd& cmd, LPARAM lParam);
     bool OnRecvGrabMicSwitch(WPARAM wParam, LPARAM lParam);
     bool OnRecvControlMicSwitch(WPARAM wParam, LPARAM lParam);
-    bool OnReturnChangeMicMode(WPARAM wParam);
+    bool OnReturnChangeMicMode(const stMicModeCmd& cmd);
     bool OnRecvSubChannelModeChange(WPARAM wParam, LPARAM lParam);
     // The turn timer of the pane starts afresh.
     void RestartTurn();

@@ -54,44 +54,40 @@ void NoteFirstEntry()
 }
 } // namespace
 
-bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM)
+typedef CAppCommandParser_VoiceAccess Self;
+
+const stAppEventRow<CAppCommandParser_VoiceAccess> CAppCommandParser_VoiceAccess::s_rows[] = {
+    {VOICEACCESSEVT_ENTER_RETURN, &CallAppEventRow<&Self::OnEnterChannelReturn>},
+    {VOICEACCESSEVT_ENTER_DONE, &CallAppEventRow<&Self::OnEnterChannelDone>},
+    {VOICEACCESSEVT_ENTER_READY, &CallAppEventRow<&Self::OnEnterChannelReady>},
+    {VOICEACCESSEVT_MEMBERS_CLEARED, &CallAppEventRow<&Self::OnMembersCleared>},
+    {VOICEACCESSEVT_RESTORED, &CallAppEventRow<&Self::OnRestored>},
+    {VOICEACCESSEVT_ENGINE_VALUE, &CallAppEventRow<&Self::OnEngineValueChanged>},
+};
+
+bool CAppCommandParser_VoiceAccess::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case VOICEACCESSEVT_ENTER_RETURN:
-        OnEnterChannelReturn(wParam);
-        break;
-    case VOICEACCESSEVT_ENTER_DONE:
-        OnEnterChannelDone();
-        break;
-    case VOICEACCESSEVT_ENTER_READY:
-        OnEnterChannelReady();
-        break;
-    case VOICEACCESSEVT_MEMBERS_CLEARED:
-        if (CChannelMemberTree* pTree = UsableMemberTree())
-            pTree->ClearAll();
-        break;
-    case VOICEACCESSEVT_RESTORED:
-        if (CChannelMemberTree* pTree = UsableMemberTree())
-            pTree->InitMemberListTree(true);
-        if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
-            pWnd->ShowChannelRestored();
-        break;
-    case VOICEACCESSEVT_ENGINE_VALUE:
-        OnEngineValueChanged();
-        break;
-    default:
-        break;
-    }
+    DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam);
     return false;
 }
 
-void CAppCommandParser_VoiceAccess::OnEnterChannelReturn(WPARAM wParam)
+void CAppCommandParser_VoiceAccess::OnMembersCleared()
+{
+    if (CChannelMemberTree* pTree = UsableMemberTree())
+        pTree->ClearAll();
+}
+
+void CAppCommandParser_VoiceAccess::OnRestored()
+{
+    if (CChannelMemberTree* pTree = UsableMemberTree())
+        pTree->InitMemberListTree(true);
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
+        pWnd->ShowChannelRestored();
+}
+
+void CAppCommandParser_VoiceAccess::OnEnterChannelReturn(const stEnterReplyCmd& reply)
 {
     CVoiceChannelPanelDlg* pPanel = CVoiceChannelPanelDlg::GetSingleton();
-    CRecordReader in = AppEventRecordReader(wParam);
-    stEnterReplyCmd reply;
-    if (!in.Read(reply))
-        return;
     if (pPanel && pPanel->GetSafeHwnd())
         pPanel->EnterChannelReturn(reply.byResult, reply.qwChannelID);
     else

@@ -4,6 +4,8 @@
 // end of the entry to the channel window and its member tree, and a changed engine value to
 // the notices. Every sub-id it handles answers false. UI thread only.
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
+#include "IMLib/Protocol/VoiceAccessCmd.h"
 
 #include <windows.h>
 
@@ -22,7 +24,11 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    void OnEnterChannelReturn(WPARAM wParam);
+    static const stAppEventRow<CAppCommandParser_VoiceAccess> s_rows[];
+
+    void OnEnterChannelReturn(const stEnterReplyCmd& reply);
+    void OnMembersCleared();
+    void OnRestored();
     void OnEnterChannelDone();
     void OnEnterChannelReady();
     void OnEngineValueChanged();

@@ -52,7 +52,7 @@ void CAppCommandParser_Voice::RestartTurn()
     }
 }
 
-bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(const stMicQueueResultCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
@@ -60,8 +60,7 @@ bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM l
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
     const SubChannel* pRoom = Room(lParam);
-    stMicQueueResultCmd cmd;
-    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !pWnd || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pRoom || pMe->wSubChannelID != pRoom->wID || !pWnd)
         return true;
     pWnd->AddMicQueueReturn(pMe->dwUserID, cmd.byResult);
     if (pModel->GetMicQueueHead(*pRoom) == pMe->dwUserID)
@@ -69,11 +68,10 @@ bool CAppCommandParser_Voice::OnReturnRequestAddMicQueue(WPARAM wParam, LPARAM l
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyJoinMicQueue(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnNotifyJoinMicQueue(const stMicQueueJoinedCmd& cmd, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    stMicQueueJoinedCmd cmd;
-    if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!m_pWindows->IsChannelWindowUsable())
         return true;
     if (pMic)
         pMic->AddMicMember(cmd.dwUserID);
@@ -92,15 +90,12 @@ bool CAppCommandParser_Voice::OnReturnCancelMicQueue()
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvAddUserToMicList(const stMicQueueUserCmd& cmd, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!pModel)
         return NoModel(__PRETTY_FUNCTION__);
-    stMicQueueUserCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint32_t dwUserID = cmd.dwUserID;
     if (!pModel->FindMember(dwActor) || !pModel->FindMember(dwUserID) || !pModel->GetMyMember() || !m_pWindows->IsChannelWindowUsable())
@@ -116,7 +111,7 @@ bool CAppCommandParser_Voice::OnRecvAddUserToMicList(WPARAM wParam, LPARAM lPara
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(const stMicQueueUserCmd& cmd, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     CMainVoiceChannel* pModel = ChannelModel();
@@ -124,8 +119,7 @@ bool CAppCommandParser_Voice::OnRecvDelMicQueueNotify(WPARAM wParam, LPARAM lPar
         return NoModel(__PRETTY_FUNCTION__);
     const ChannelMember* pMe = pModel->GetMyMember();
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    stMicQueueUserCmd cmd;
-    if (!pMe || !pWnd || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe || !pWnd)
         return true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint32_t dwUserID = cmd.dwUserID;
@@ -190,25 +184,23 @@ bool CAppCommandParser_Voice::OnRecvMicTurnStart(WPARAM wParam, LPARAM lParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvAddMicTime(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvAddMicTime(const stMicTimeAddedCmd& cmd)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     if (pMic)
         pMic->RefreshMicTimeText();
     if (!ChannelModel())
         return false;
-    stMicTimeAddedCmd cmd;
     CChannelEventLines* pLines = m_pWindows->EventLines();
-    if (pLines && ReadAppEventRecord(wParam, cmd))
+    if (pLines)
         pLines->ShowMicQueueLine(cmd.dwActorID, cmd.dwUserID, Formatted(L"的麦序时间增加%d秒。", cmd.dwSeconds));
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvMoveMicQueue(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvMoveMicQueue(const stMicQueueMovedCmd& cmd)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
-    stMicQueueMovedCmd cmd;
-    if (!m_pWindows->IsChannelWindowUsable() || !ReadAppEventRecord(wParam, cmd))
+    if (!m_pWindows->IsChannelWindowUsable())
         return true;
     const uint32_t dwActor = cmd.dwActorID;
     const uint32_t dwUserID = cmd.dwUserID;
@@ -237,15 +229,14 @@ bool CAppCommandParser_Voice::OnRecvClearMicQueueBegin(LPARAM lParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvClearMicQueue(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvClearMicQueue(const stMicQueueClearedCmd& cmd, LPARAM lParam)
 {
     IChannelMicEvents* pMic = m_pWindows->MicPane();
     if (lParam && pMic) {
         pMic->StopMicTimer();
         pMic->ClearMicQueue();
     }
-    stMicQueueClearedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.dwActorID == 0)
+    if (cmd.dwActorID == 0)
         return true;
     const uint32_t dwActor = cmd.dwActorID;
     if (!ChannelModel())
@@ -290,11 +281,10 @@ bool CAppCommandParser_Voice::OnRecvControlMicSwitch(WPARAM wParam, LPARAM lPara
     return true;
 }
 
-bool CAppCommandParser_Voice::OnReturnChangeMicMode(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnChangeMicMode(const stMicModeCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    stMicModeCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || !pWnd)
+    if (!pWnd)
         return true;
     CMainVoiceChannel* pModel = ChannelModel();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;

@@ -111,11 +111,20 @@ bool CAppCommandParser_Voice::OnRecvSystemNotice(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvReception(WPARAM wParam, LPARAM lParam, bool bSet)
+bool CAppCommandParser_Voice::OnRecvReceptionSet(const stReceptionCmd& cmd, LPARAM lParam)
 {
-    stReceptionCmd cmd;
-    if (m_pWindows->IsChannelWindowUsable() && ReadAppEventRecord(wParam, cmd))
-        m_pWindows->ShowReceptionChannelTips(cmd.dwActorID, cmd.wSubChannelID, static_cast<uint16_t>(lParam), bSet);
+    return ShowReceptionTips(cmd, static_cast<uint16_t>(lParam), true);
+}
+
+bool CAppCommandParser_Voice::OnRecvReceptionCancelled(const stReceptionCmd& cmd)
+{
+    return ShowReceptionTips(cmd, 0, false);
+}
+
+bool CAppCommandParser_Voice::ShowReceptionTips(const stReceptionCmd& cmd, uint16_t wFormer, bool bSet)
+{
+    if (m_pWindows->IsChannelWindowUsable())
+        m_pWindows->ShowReceptionChannelTips(cmd.dwActorID, cmd.wSubChannelID, wFormer, bSet);
     return true;
 }
 
@@ -133,11 +142,8 @@ void CAppCommandParser_Voice::ShowIconRefusal(uint8_t byResult)
         m_pWindows->ShowBox(kTexts[byResult - 1], kIconFailure);
 }
 
-bool CAppCommandParser_Voice::OnReturnSetChannelIcon(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnSetChannelIcon(const stChannelIconSettingCmd& cmd)
 {
-    stChannelIconSettingCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     if (cmd.byResult == protocol::ICON_RESULT_SET) {
         const bool bCustom = cmd.byIconKind == protocol::CHANNEL_ICON_CUSTOM;
         m_pWindows->ChannelIconChanged(cmd.qwChannelID, bCustom ? FieldText(cmd.szIconName) : std::string());
@@ -190,12 +196,9 @@ bool CAppCommandParser_Voice::OnRecvCustomIconData(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvCustomIconList(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvCustomIconList(const stChannelIDCmd& head, const stAppEventRecord& record)
 {
-    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    stChannelIDCmd head;
-    if (ReadAppEventRecord(wParam, head))
-        m_pWindows->CustomIconList(head.qwChannelID, pRec->pData, pRec->nLen);
+    m_pWindows->CustomIconList(head.qwChannelID, record.pData, record.nLen);
     return true;
 }
 
@@ -222,10 +225,9 @@ bool CAppCommandParser_Voice::OnReturnDeleteCustomIcon(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvGameChannelCreated(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvGameChannelCreated(const stGameChannelCreatedCmd& cmd)
 {
-    stGameChannelCreatedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.byKind != kGameChannelKind)
+    if (cmd.byKind != kGameChannelKind)
         return true;
     const uint64_t qwChannelID = cmd.qwChannelID;
     VoiceChannelInfo info(static_cast<uint32_t>(qwChannelID), static_cast<uint32_t>(qwChannelID >> 32), FieldText(cmd.szName).c_str());
@@ -237,11 +239,8 @@ bool CAppCommandParser_Voice::OnRecvGameChannelCreated(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnInviteToChannel(const stInvitationCmd& cmd)
 {
-    stInvitationCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return AppEventRecordReader(wParam).Reject("13/223 invitation");
     const uint32_t dwInviter = cmd.dwInviterID;
     switch (cmd.byResult) {
     case 0:
@@ -269,30 +268,23 @@ bool CAppCommandParser_Voice::OnReturnInviteToChannel(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvGuildList(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvGuildList(const stGuildListCmd& cmd, const stAppEventRecord& record)
 {
-    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    stGuildListCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
-        pPage->OnRecvUnionList(pRec->pData, pRec->nLen);
+        pPage->OnRecvUnionList(record.pData, record.nLen);
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvMemberGuildInfo(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvMemberGuildInfo(const stMemberChannelCmd& cmd, LPARAM lParam)
 {
-    stMemberChannelCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID == 0 || !lParam)
+    if (cmd.qwChannelID == 0 || !lParam)
         return true;
     m_pWindows->ShowMemberGuild(cmd.dwUserID, cmd.qwChannelID, appAnsiToWide(FieldText(cmd.szChannelName), CP_OEMCP), cmd.dwValue);
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvChannelExtraInfo(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvChannelExtraInfo(const stChannelExtraInfoCmd& cmd)
 {
-    stChannelExtraInfoCmd cmd;
-    if (ReadAppEventRecord(wParam, cmd))
-        m_pWindows->ShowChannelExtraInfo(cmd.qwChannelID, cmd.byType, cmd.byLine, cmd.dwMainGame, cmd.dwRank);
+    m_pWindows->ShowChannelExtraInfo(cmd.qwChannelID, cmd.byType, cmd.byLine, cmd.dwMainGame, cmd.dwRank);
     return true;
 }

@@ -39,14 +39,13 @@ std::wstring ActorName(const CVoiceChannel& model, uint32_t dwActor)
 }
 } // namespace
 
-bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
+bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(const stPowerGivenCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
-    stPowerGivenCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
+    if (cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     const ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
     if (!WY_CHECK(pMember, "pMemberItem"))
@@ -61,14 +60,13 @@ bool CAppCommandParser_Voice::OnSetChannelMemberPowerNotify(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(const stPowerRemovedCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
-    stPowerRemovedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
+    if (cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     pWnd->ReturnDelMemberPower(cmd.dwActorID, cmd.dwUserID, cmd.byResult, cmd.wSubChannelID);
     if (cmd.byResult == protocol::POWER_RESULT_DONE && cmd.wSubChannelID == 0)
@@ -85,12 +83,11 @@ bool CAppCommandParser_Voice::OnReturnDelChannelMemberPower(WPARAM wParam)
 }
 
 // Raised before (L 0) and after (L 1) the model changes.
-bool CAppCommandParser_Voice::OnNotifyMemberKicked(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnNotifyMemberKicked(const stMemberKickedCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
-    stMemberKickedCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd))
+    if (!pModel)
         return true;
     const uint16_t wSub = cmd.wKind;
     const bool bMe = cmd.dwUserID == MyID();
@@ -140,12 +137,11 @@ bool CAppCommandParser_Voice::OnNotifyMemberKickedToParent(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifyKickedOut(const stKickedOutCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
-    stKickedOutCmd cmd;
-    if (!pModel || !pWnd || !ReadAppEventRecord(wParam, cmd))
+    if (!pModel || !pWnd)
         return true;
     if (cmd.dwUserID != MyID()) {
         pWnd->MemberBeKicked(cmd.dwActorID, cmd.dwUserID, 0, std::string(), cmd.dwBanSeconds);
@@ -157,12 +153,11 @@ bool CAppCommandParser_Voice::OnNotifyKickedOut(WPARAM wParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifyMemberLocked(const stMemberRemovedCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
-    stMemberRemovedCmd cmd;
-    if (!pModel || !ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
+    if (!pModel || cmd.qwChannelID != pModel->GetChannelID() || !pWnd)
         return true;
     if (cmd.dwUserID != MyID()) {
         pModel->RevokeAllPowers(cmd.dwUserID);
@@ -177,15 +172,12 @@ bool CAppCommandParser_Voice::OnNotifyMemberLocked(WPARAM wParam)
 
 // The handler, not the parser, stores the new state: the line compares it
 // with the old one first.
-bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(WPARAM wParam)
+bool CAppCommandParser_Voice::OnNotifySetChannelMemberState(const stMemberStateCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = ChannelModel();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
-    stMemberStateCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     uint32_t dwActor = 0;
     memcpy(&dwActor, cmd.reserved + 2, sizeof(dwActor));
     ChannelMember* pMember = pModel->FindMember(cmd.dwUserID);
@@ -230,11 +222,10 @@ bool CAppCommandParser_Voice::OnRecvMemberStateList(LPARAM lParam)
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvExitResidentGuild(WPARAM wParam)
+bool CAppCommandParser_Voice::OnRecvExitResidentGuild(const stMemberChannelEndedCmd& cmd)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
-    stMemberChannelEndedCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.byFlag == 0)
+    if (cmd.byFlag == 0)
         return true;
     for (IChannelUnionPage* pPage : m_pWindows->GuildPages(cmd.dwUserID))
         pPage->OnExitGuild(cmd.qwChannelID);

@@ -20,6 +20,9 @@
 #include "IMLib/Protocol/VoiceNormalCmd.h"
 #include "Voice/VoiceChannel.h"
 
+#include <cstring>
+#include <string>
+
 namespace {
 const uint8_t kDiceStarted = 1;
 const uint8_t kDiceInviteFlag = 0x01;
@@ -39,29 +42,22 @@ CAppCommandParser_VoiceNormal::CAppCommandParser_VoiceNormal(IWYNetworkIO* pNet,
 {
 }
 
+typedef CAppCommandParser_VoiceNormal VoiceNormal;
+
+const stAppEventRow<CAppCommandParser_VoiceNormal> CAppCommandParser_VoiceNormal::s_rows[] = {
+    {VOICENORMALEVT_DICE_ACTIVITY, &CallAppEventRow<&VoiceNormal::OnDiceActivity>},
+    {VOICENORMALEVT_DICE_LAUNCHED, &CallAppEventRow<&VoiceNormal::OnDiceLaunchChecked>},
+    {VOICENORMALEVT_MIC_QUEUE_TIMED,
+     [](VoiceNormal& p, WPARAM, LPARAM l) { return p.OnTimedMicQueue(reinterpret_cast<const SubChannel*>(l)); }},
+    {VOICENORMALEVT_DICE_ROLL, &CallAppEventRow<&VoiceNormal::OnDiceRoll>},
+    {VOICENORMALEVT_RESIDENT_GUILD, &CallAppEventRow<&VoiceNormal::OnChannelNickName>},
+    {VOICENORMALEVT_RECENT_CHANGED, [](VoiceNormal&, WPARAM, LPARAM) { return true; }},
+    {VOICENORMALEVT_DICE_ENABLED, [](VoiceNormal&, WPARAM, LPARAM) { return true; }},
+};
+
 bool CAppCommandParser_VoiceNormal::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case VOICENORMALEVT_DICE_ACTIVITY:
-        OnDiceActivity(wParam);
-        return true;
-    case VOICENORMALEVT_DICE_LAUNCHED:
-        OnDiceLaunchChecked(wParam);
-        return true;
-    case VOICENORMALEVT_MIC_QUEUE_TIMED:
-        return OnTimedMicQueue(reinterpret_cast<const SubChannel*>(lParam));
-    case VOICENORMALEVT_DICE_ROLL:
-        OnDiceRoll(wParam);
-        return true;
-    case VOICENORMALEVT_RESIDENT_GUILD:
-        OnChannelNickName(wParam);
-        return true;
-    case VOICENORMALEVT_RECENT_CHANGED:
-    case VOICENORMALEVT_DICE_ENABLED:
-        return true;
-    default:
-        return false;
-    }
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam, false);
 }
 
 // The pane lists the queue and counts down what is left of the head's turn
@@ -86,21 +82,16 @@ bool CAppCommandParser_VoiceNormal::OnTimedMicQueue(const SubChannel* pRoom)
 
 // The answer to a guild tab's 28/1: the user's channel nickname for the
 // box above his guild list.
-void CAppCommandParser_VoiceNormal::OnChannelNickName(WPARAM wParam)
+void CAppCommandParser_VoiceNormal::OnChannelNickName(const stGuildCardCmd& card)
 {
-    stGuildCardCmd card;
-    if (!ReadAppEventRecord(wParam, card))
-        return;
-    card.szText[sizeof(card.szText) - 1] = 0;
+    const std::string nick(card.szText, strnlen(card.szText, sizeof(card.szText) - 1));
     if (IChannelUnionPage* pPage = m_pWindows->NickNamePage(card.dwUserID))
-        pPage->SetNickName(card.szText);
+        pPage->SetNickName(nick.c_str());
 }
 
-void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)
+void CAppCommandParser_VoiceNormal::OnDiceRoll(const stDiceRollCmd& roll)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stDiceRollCmd roll;
-    if (!in.Read(roll) || roll.byShown != 1)
+    if (roll.byShown != 1)
         return;
     if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
         pWnd->RecvChannelChatBarRollDiceMsg(roll.wSubChannelID, roll.dwPoints, roll.dwMin, roll.dwMax, roll.dwSenderID, roll.byWhisper,
@@ -110,12 +101,10 @@ void CAppCommandParser_VoiceNormal::OnDiceRoll(WPARAM wParam)
 // A start is acknowledged whatever it asks of me; the sub-channel I sit in
 // keeps the activity when its members are invited, and forgets its dice
 // when the activity ends.
-void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
+void CAppCommandParser_VoiceNormal::OnDiceActivity(const stDiceActivityNoticeCmd& notice)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stDiceActivityNoticeCmd notice;
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    if (!pModel || !in.Read(notice))
+    if (!pModel)
         return;
     const ChannelMember* pMe = pModel->GetMyMember();
     SubChannel* pMine = pMe ? pModel->FindSubChannel(pMe->wSubChannelID) : nullptr;
@@ -146,12 +135,8 @@ void CAppCommandParser_VoiceNormal::OnDiceActivity(WPARAM wParam)
 }
 
 // Allowed only for me in a sub-channel of the current channel.
-void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(WPARAM wParam)
+void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(const stRollDiceLaunchCheckCmd& answer)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stRollDiceLaunchCheckCmd answer;
-    if (!in.Read(answer))
-        return;
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     const ChannelMember* pMe = pModel ? pModel->GetMyMember() : nullptr;
     if (answer.byAllowed == 1 && pMe && pModel->FindSubChannel(pMe->wSubChannelID))
@@ -160,66 +145,49 @@ void CAppCommandParser_VoiceNormal::OnDiceLaunchChecked(WPARAM wParam)
         m_dice.LaunchRefused();
 }
 
+typedef CAppCommandParser_VoiceInfo VoiceInfo;
+
+const stAppEventRow<CAppCommandParser_VoiceInfo> CAppCommandParser_VoiceInfo::s_rows[] = {
+    {VOICEINFOEVT_EXTRA_INFO_SET, &CallAppEventRow<&VoiceInfo::OnExtraInfoSet>},
+    {VOICEINFOEVT_GUILD_MANAGER, &CallAppEventRow<&VoiceInfo::OnGuildMgrGrant>},
+    {VOICEINFOEVT_CHANNEL_POINTS, &CallAppEventRow<&VoiceInfo::OnChannelPoints>},
+    {VOICEINFOEVT_EXPORT_LINE, &CallAppEventRow<&VoiceInfo::OnExportLine>},
+    {VOICEINFOEVT_EXTRA_INFO_LIST, [](VoiceInfo&, WPARAM, LPARAM) { return true; }},
+};
+
 bool CAppCommandParser_VoiceInfo::Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam)
 {
-    switch (nSubId) {
-    case VOICEINFOEVT_EXTRA_INFO_SET:
-        OnExtraInfoSet(wParam, lParam);
-        return true;
-    case VOICEINFOEVT_GUILD_MANAGER:
-        OnGuildMgrGrant(wParam);
-        return true;
-    case VOICEINFOEVT_CHANNEL_POINTS:
-        OnChannelPoints(wParam);
-        return true;
-    case VOICEINFOEVT_EXPORT_LINE:
-        OnExportLine(wParam, lParam);
-        return true;
-    case VOICEINFOEVT_EXTRA_INFO_LIST:
-        return true;
-    default:
-        return false;
-    }
+    return DispatchAppEvent(s_rows, *this, nSubId, wParam, lParam, false);
 }
 
-void CAppCommandParser_VoiceInfo::OnExportLine(WPARAM wParam, LPARAM lParam)
+void CAppCommandParser_VoiceInfo::OnExportLine(const stExportAnnouncementCmd& answer, LPARAM lParam)
 {
-    stExportAnnouncementCmd answer;
     CExportChannelInfoDlg* pExport = CExportChannelInfoDlg::GetInstance();
-    if (!pExport || !pExport->GetSafeHwnd() || !ReadAppEventRecord(wParam, answer) || answer.qwChannelID != pExport->GetChannelID())
+    if (!pExport || !pExport->GetSafeHwnd() || answer.qwChannelID != pExport->GetChannelID())
         return;
     pExport->AppendChannelLine(reinterpret_cast<const SubChannel*>(lParam));
 }
 
 // The points asked for before an upload reach the icon chooser of that
 // channel.
-void CAppCommandParser_VoiceInfo::OnChannelPoints(WPARAM wParam)
+void CAppCommandParser_VoiceInfo::OnChannelPoints(const stChannelPointsCmd& cmd, const stAppEventRecord& record)
 {
-    const auto* pRec = reinterpret_cast<const stAppEventRecord*>(wParam);
-    stNullUserCmd head;
-    uint64_t qwChannelID = 0;
-    CRecordReader in = AppEventRecordReader(wParam);
     CGuildHeadDlg* pDlg = CGuildHeadDlg::GetSingleton();
-    if (!pRec || !in.Read(head) || !in.Read(qwChannelID) || !pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != qwChannelID)
+    if (!pDlg || !pDlg->GetSafeHwnd() || pDlg->GetChannelID() != cmd.qwChannelID)
         return;
-    pDlg->OnUploadPoints(pRec->pData, pRec->nLen);
+    pDlg->OnUploadPoints(record.pData, record.nLen);
 }
 
-void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(WPARAM wParam)
+void CAppCommandParser_VoiceInfo::OnGuildMgrGrant(const stGuildMgrGrantCmd& cmd)
 {
-    stGuildMgrGrantCmd cmd;
     const CMainCharacter* pMe = CMainCharacter::GetSingleton();
-    if (!pMe || !ReadAppEventRecord(wParam, cmd))
+    if (!pMe)
         return;
     ShowGuildMgrDlg(static_cast<uint32_t>(cmd.qwChannelID), static_cast<uint32_t>(cmd.qwChannelID >> 32), pMe->m_id, cmd.byPower, cmd.dwToken);
 }
 
-void CAppCommandParser_VoiceInfo::OnExtraInfoSet(WPARAM wParam, LPARAM lParam)
+void CAppCommandParser_VoiceInfo::OnExtraInfoSet(const stExtraInfoSetCmd& cmd, LPARAM lParam)
 {
-    CRecordReader in = AppEventRecordReader(wParam);
-    stExtraInfoSetCmd cmd;
-    if (!in.Read(cmd))
-        return;
     if (!cmd.bySuccess) {
         SysMsgBox(L"设置频道附加信息失败！", nullptr, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
         return;

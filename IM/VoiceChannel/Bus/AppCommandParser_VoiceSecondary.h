@@ -6,6 +6,11 @@
 // window shows change nothing. UI thread only.
 #include "IM/VoiceChannel/Bus/VoiceEventWindows.h"
 #include "IMLib/AppCommand/AppCommandParser.h"
+#include "IMLib/AppCommand/AppEventRows.h"
+#include "IMLib/Protocol/DiceCmd.h"
+#include "IMLib/Protocol/GuildRequestCmd.h"
+#include "IMLib/Protocol/VoiceInfoCmd.h"
+#include "IMLib/Protocol/VoiceNormalCmd.h"
 
 #include <windows.h>
 
@@ -35,12 +40,14 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_VoiceNormal> s_rows[];
+
     // A dice activity of a sub-channel started or ended.
-    void OnDiceActivity(WPARAM wParam);
-    void OnDiceRoll(WPARAM wParam);
-    void OnChannelNickName(WPARAM wParam);
+    void OnDiceActivity(const stDiceActivityNoticeCmd& notice);
+    void OnDiceRoll(const stDiceRollCmd& roll);
+    void OnChannelNickName(const stGuildCardCmd& card);
     // The answer to my launch check.
-    void OnDiceLaunchChecked(WPARAM wParam);
+    void OnDiceLaunchChecked(const stRollDiceLaunchCheckCmd& answer);
     // The queue of my sub-channel came with the time left of its turn.
     bool OnTimedMicQueue(const SubChannel* pRoom);
 
@@ -55,13 +62,15 @@ public:
     bool Parse(unsigned nSubId, WPARAM wParam, LPARAM lParam) override;
 
 private:
+    static const stAppEventRow<CAppCommandParser_VoiceInfo> s_rows[];
+
     // An announcement the channel export asked for.
-    void OnExportLine(WPARAM wParam, LPARAM lParam);
+    void OnExportLine(const stExportAnnouncementCmd& answer, LPARAM lParam);
     // The server's grant of the guild management page.
-    void OnGuildMgrGrant(WPARAM wParam);
-    void OnChannelPoints(WPARAM wParam);
+    void OnGuildMgrGrant(const stGuildMgrGrantCmd& cmd);
+    void OnChannelPoints(const stChannelPointsCmd& cmd, const stAppEventRecord& record);
     // The result of a manager's setting of a sub-channel's extra information.
-    void OnExtraInfoSet(WPARAM wParam, LPARAM lParam);
+    void OnExtraInfoSet(const stExtraInfoSetCmd& cmd, LPARAM lParam);
 };
 
 class CAppCommandParser_VoiceGuild : public CAppCommandParser {

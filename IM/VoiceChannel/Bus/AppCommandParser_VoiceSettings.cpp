@@ -20,17 +20,6 @@
 namespace {
 const int kFailureIcon = 4;
 
-// The reason byte of a refusal read by the refusal's layout.
-template <class TCmd>
-bool ReadReason(WPARAM wParam, uint8_t& byReason)
-{
-    TCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return false;
-    byReason = cmd.byReason;
-    return true;
-}
-
 std::string NameOf(const char* psz, size_t nMax)
 {
     return std::string(psz, strnlen(psz, nMax));
@@ -52,7 +41,7 @@ void TellSharedChanges(CChannelEventLines& lines, const SubChannel& record, cons
 }
 } // namespace
 
-bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(const stChannelSettingsCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
@@ -65,9 +54,8 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
             pPanel->UpdateChannelInTrees(*reinterpret_cast<const VoiceChannelInfo*>(lParam));
         return true;
     }
-    stChannelSettingsCmd cmd;
     CChannelEventLines* pLines = m_pWindows->EventLines();
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID() || !pLines || !pWnd)
+    if (cmd.qwChannelID != pModel->GetChannelID() || !pLines || !pWnd)
         return true;
     const SubChannel& hall = pModel->m_hall;
     const ChannelMember* pMe = pModel->GetMyMember();
@@ -90,14 +78,13 @@ bool CAppCommandParser_Voice::OnRecvChannelInforChangeNotify(WPARAM wParam, LPAR
     return true;
 }
 
-bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(WPARAM wParam, LPARAM lParam)
+bool CAppCommandParser_Voice::OnRecvSubChannelInforChangeNotify(const stSubChannelSettingsCmd& cmd, LPARAM lParam)
 {
     IChannelWindowEvents* pWnd = m_pWindows->ChannelWindow();
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
     if (!WY_CHECK(pModel, "pVoiceChannel"))
         return false;
-    stSubChannelSettingsCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd) || cmd.qwChannelID != pModel->GetChannelID())
+    if (cmd.qwChannelID != pModel->GetChannelID())
         return true;
     if (lParam) {
         if (pWnd)
@@ -151,12 +138,9 @@ bool CAppCommandParser_Voice::OnRecvPushToTalk(WPARAM wParam, bool bEverybody)
 }
 
 // Told before the model takes the new limits.
-bool CAppCommandParser_Voice::OnReturnSetFaceAndLengthLimit(WPARAM wParam)
+bool CAppCommandParser_Voice::OnReturnSetFaceAndLengthLimit(const stFaceLengthLimitsCmd& cmd)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    stFaceLengthLimitsCmd cmd;
-    if (!ReadAppEventRecord(wParam, cmd))
-        return true;
     if (cmd.byResult == 1)
         m_pWindows->ShowBox(L"您没有权限，修改频道高级信息失败！", kFailureIcon);
     else if (cmd.byResult == 2)
@@ -187,6 +171,13 @@ const stFailureText kNetTypeFailures[] = {{0, L"修改频道网络类型失败�
 const stFailureText kNetTypeLimits[] = {{1, L"频道网络类型修改失败。"}, {2, L"频道网络类型每天只能修改一次，不能频繁操作。"}};
 const stFailureText kEngineRefusals[] = {{1, L"引擎切换失败，维持现有状态。"}, {2, L"引擎切换不能频繁操作。"}};
 
+// True when the model holds that channel.
+bool IsModelChannel(uint64_t qwChannelID)
+{
+    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
+    return pModel && pModel->GetChannelID() == qwChannelID;
+}
+
 template <size_t N>
 const wchar_t* FailureText(const stFailureText (&table)[N], uint8_t byValue)
 {
@@ -198,28 +189,31 @@ const wchar_t* FailureText(const stFailureText (&table)[N], uint8_t byValue)
 } // namespace
 
 // Refusals of settings requests; other values show nothing.
-bool CAppCommandParser_Voice::OnSettingsRefused(unsigned nSubId, WPARAM wParam)
+bool CAppCommandParser_Voice::OnChannelInfoFailed(const stChannelIDCmd& head)
 {
-    stChannelIDCmd head;
-    uint8_t byValue = 0;
-    if (!ReadAppEventRecord(wParam, head))
-        return true;
-    const uint64_t qwChannelID = head.qwChannelID;
-    if (nSubId == VOICEEVT_CHANNEL_INFO_FAIL) {
-        wchar_t sz[64];
-        swprintf(sz, 64, L"请求频道-%llu信息失败", static_cast<unsigned long long>(qwChannelID));
-        m_pWindows->ShowBox(sz, kFailureIcon);
-        return true;
-    }
-    const CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    const bool bAnyChannel = nSubId == VOICEEVT_SET_NET_TYPE_FAILED;
-    if (!bAnyChannel && (!pModel || qwChannelID != pModel->GetChannelID()))
-        return true;
-    if (!(bAnyChannel ? ReadReason<stNetTypeFailedCmd>(wParam, byValue) : ReadReason<stSettingRefusedCmd>(wParam, byValue)))
-        return true;
-    const wchar_t* pszText = nSubId == VOICEEVT_SET_NET_TYPE_FAILED ? FailureText(kNetTypeFailures, byValue)
-                             : nSubId == VOICEEVT_NET_TYPE_REFUSED  ? FailureText(kNetTypeLimits, byValue)
-                                                                    : FailureText(kEngineRefusals, byValue);
+    wchar_t sz[64];
+    swprintf(sz, 64, L"请求频道-%llu信息失败", static_cast<unsigned long long>(head.qwChannelID));
+    m_pWindows->ShowBox(sz, kFailureIcon);
+    return true;
+}
+
+bool CAppCommandParser_Voice::OnNetTypeFailed(const stNetTypeFailedCmd& cmd)
+{
+    return ShowRefusal(FailureText(kNetTypeFailures, cmd.byReason));
+}
+
+bool CAppCommandParser_Voice::OnNetTypeRefused(const stSettingRefusedCmd& cmd)
+{
+    return ShowRefusal(IsModelChannel(cmd.qwChannelID) ? FailureText(kNetTypeLimits, cmd.byReason) : nullptr);
+}
+
+bool CAppCommandParser_Voice::OnEngineSwitchRefused(const stSettingRefusedCmd& cmd)
+{
+    return ShowRefusal(IsModelChannel(cmd.qwChannelID) ? FailureText(kEngineRefusals, cmd.byReason) : nullptr);
+}
+
+bool CAppCommandParser_Voice::ShowRefusal(const wchar_t* pszText)
+{
     if (pszText)
         m_pWindows->ShowBox(pszText, kFailureIcon);
     return true;

@@ -28,9 +28,9 @@ bool ReadChannelIconData(const void* pRecord, size_t nLen, stChannelIconData& da
     CRecordReader in(pRecord, nLen);
     if (!in.Skip(sizeof(stNullUserCmd)) || !in.Read(data.qwChannelID) || !in.Read(data.byResult) ||
         !in.ReadText(data.fileName, kNameField, kNameField) || !in.Read(data.nLength))
-        return in.Reject("13/191 shorter than its fixed part");
+        return in.Reject("fixed part");
     if (in.Remaining() < data.nLength)
-        return in.Reject("13/191 data beyond the record");
+        return in.Reject("data");
     data.pData = static_cast<const uint8_t*>(pRecord) + (nLen - in.Remaining());
     return true;
 }

@@ -99,7 +99,10 @@ public:
     // The extra-settings notice and the answers of the black list, frozen
     // users and contribution pages reach the settings window of their
     // channel; the other dialogs' records wait for their windows.
-    virtual void PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen);
+    virtual void ExtraSettingsReturn(const void* pRecord, size_t nLen);
+    virtual void BlackListReturn(const void* pRecord, size_t nLen);
+    virtual void LockedListReturn(const void* pRecord, size_t nLen);
+    virtual void ContributionReturn(const void* pRecord, size_t nLen);
     // 13/176 for the main channel's manager page; 27/2 for the member page,
     // each while its page has a window.
     virtual void ManagerNamesReturn(const void* pRecord, size_t nLen);

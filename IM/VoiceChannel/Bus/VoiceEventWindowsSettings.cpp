@@ -83,28 +83,40 @@ void CVoiceEventWindows::OpenChannelSettingsFromReply(const void* pRecord, size_
     pDlg->SetViewingFromReply();
 }
 
-void CVoiceEventWindows::PassRecordToDialog(unsigned nSubId, const void* pRecord, size_t nLen)
+namespace {
+// The settings window while it shows the record's channel.
+CChannelSetMainDlg* SettingsWindowOf(const void* pRecord, size_t nLen)
 {
     CChannelSetMainDlg* pDlg = UsableSettingsWindow();
-    if (!pDlg || ChannelOf(pRecord, nLen) != pDlg->GetChannelID())
-        return;
-    const bool bListPages = pDlg->GetPageCount() > 3;
-    switch (nSubId) {
-    case VOICEEVT_EXTRA_SETTINGS: pDlg->m_extraSet.LoadExtraSettings(static_cast<const uint8_t*>(pRecord), nLen); break;
-    case VOICEEVT_BLACK_LIST:
-        if (pDlg->m_blackListPage.GetSafeHwnd())
-            pDlg->m_blackListPage.OnRecvChannelBlackList(pRecord, nLen);
-        break;
-    case VOICEEVT_LOCKED_LIST:
-        if (pDlg->m_lockedPage.GetSafeHwnd())
-            pDlg->m_lockedPage.OnRecvList(pRecord, nLen);
-        break;
-    case VOICEEVT_GUILD_CONTRIBUTION:
-        if (bListPages && pDlg->m_guildPage.GetSafeHwnd())
-            pDlg->m_guildPage.OnRecvContribution(pRecord, nLen);
-        break;
-    default: break;
-    }
+    return pDlg && ChannelOf(pRecord, nLen) == pDlg->GetChannelID() ? pDlg : nullptr;
+}
+} // namespace
+
+void CVoiceEventWindows::ExtraSettingsReturn(const void* pRecord, size_t nLen)
+{
+    if (CChannelSetMainDlg* pDlg = SettingsWindowOf(pRecord, nLen))
+        pDlg->m_extraSet.LoadExtraSettings(static_cast<const uint8_t*>(pRecord), nLen);
+}
+
+void CVoiceEventWindows::BlackListReturn(const void* pRecord, size_t nLen)
+{
+    CChannelSetMainDlg* pDlg = SettingsWindowOf(pRecord, nLen);
+    if (pDlg && pDlg->m_blackListPage.GetSafeHwnd())
+        pDlg->m_blackListPage.OnRecvChannelBlackList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::LockedListReturn(const void* pRecord, size_t nLen)
+{
+    CChannelSetMainDlg* pDlg = SettingsWindowOf(pRecord, nLen);
+    if (pDlg && pDlg->m_lockedPage.GetSafeHwnd())
+        pDlg->m_lockedPage.OnRecvList(pRecord, nLen);
+}
+
+void CVoiceEventWindows::ContributionReturn(const void* pRecord, size_t nLen)
+{
+    CChannelSetMainDlg* pDlg = SettingsWindowOf(pRecord, nLen);
+    if (pDlg && pDlg->GetPageCount() > 3 && pDlg->m_guildPage.GetSafeHwnd())
+        pDlg->m_guildPage.OnRecvContribution(pRecord, nLen);
 }
 
 // The main channel's managers' nicknames reach the settings window, those

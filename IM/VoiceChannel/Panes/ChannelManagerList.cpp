@@ -153,7 +153,7 @@ void CChannelManagerList::AddManager(const ChannelMember& member)
 {
     EnsureColumn();
     const bool bStaff = member.byStaffKind >= STAFF_SUPER_ADMIN && member.byStaffKind <= STAFF_OFFICIAL_ADMIN;
-    const bool bManager = member.byPower >= POWER_OWNER && member.byPower <= POWER_HALL_MANAGER;
+    const bool bManager = protocol::IsManager(member.byPower);
     if (!bStaff && member.byPower == POWER_MEMBER) {
         DeleteManager(member.dwUserID);
         return;

@@ -203,7 +203,7 @@ void CChannelInfoBlackListDlg::OnRecvChannelBlackList(const void* pRecord, size_
         return;
     }
     std::vector<stBlackListInfo> entries;
-    if (!ReadEntries<stReturnBlackListVoiceUserCmd>(pRecord, nLen, entries, "13/169 black list"))
+    if (!ReadEntries<stReturnBlackListVoiceUserCmd>(pRecord, nLen, entries, "entries"))
         return;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         AppendRow(it->dwUserID, NameAndID(it->szUserName, sizeof(it->szUserName), it->dwUserID), LocalTime(it->dwTime, false),
@@ -226,7 +226,7 @@ void CLockedIDandMACListDlg::OnRecvList(const void* pRecord, size_t nLen)
         return;
     }
     std::vector<stLockedUserEntry> entries;
-    if (!ReadEntries<stReturnLockUserMacListVoiceGroupUserCmd>(pRecord, nLen, entries, "13/207 frozen users"))
+    if (!ReadEntries<stReturnLockUserMacListVoiceGroupUserCmd>(pRecord, nLen, entries, "entries"))
         return;
     for (auto it = entries.rbegin(); it != entries.rend(); ++it)
         AppendRow(it->dwUserID, std::to_wstring(it->dwUserID), std::to_wstring(it->dwManagerID), LocalTime(it->dwUntil, true));

@@ -53,7 +53,7 @@ stMenuLook MemberPageMenuLook(const stListMenuTarget& t)
     const bool bMe = IsMe(t);
     ContactItems(look, t, bMe);
     const uint8_t byMyRole = t.pMe ? t.pMe->byPower : 0;
-    const bool bRevokes = !bMe && (byMyRole == POWER_OWNER || byMyRole == POWER_GENERAL_MANAGER);
+    const bool bRevokes = !bMe && protocol::IsGeneralManager(byMyRole);
     look.enabled[ID_VIP_REVOKE_MEMBER] = bRevokes && t.byRole == POWER_MEMBER;
     look.enabled[ID_VIP_REVOKE_GUEST] = bRevokes && t.byRole == POWER_GUEST;
     return look;

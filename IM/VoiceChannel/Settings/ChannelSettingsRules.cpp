@@ -64,7 +64,7 @@ stOpening OpeningForAnnouncement(const CVoiceChannel& channel, uint32_t dwOwnID,
         return opening;
     }
     const uint8_t byPower = HallPower(channel, *pMe);
-    const bool bEditor = byPower == POWER_OWNER || byPower == POWER_GENERAL_MANAGER || pMe->byStaffKind == STAFF_SUPER_ADMIN ||
+    const bool bEditor = protocol::IsGeneralManager(byPower) || pMe->byStaffKind == STAFF_SUPER_ADMIN ||
                          channel.m_dwOwner == dwOwnID;
     opening.bEditing = bEditor;
     opening.nLevel = bEditor || channel.IsHallManager(pMe->dwUserID) ? 3 : 1;

@@ -184,7 +184,7 @@ void CGuildHeadDlg::OnRecvIconList(const void* pRecord, size_t nLen)
     CRecordReader in(pRecord, nLen);
     stChannelIconListCmd head;
     if (!in.Read(head) || !in.Fits(head.dwCount, sizeof(stChannelIconListEntry))) {
-        in.Reject("13/190 channel icon list");
+        in.Reject("entries");
         return;
     }
     m_customIcons.clear();
@@ -497,7 +497,7 @@ void CGuildHeadDlg::OnUploadPoints(const void* pRecord, size_t nLen)
     CRecordReader in(pRecord, nLen);
     ChannelPointsQueryCmd answer;
     if (!in.Read(answer)) {
-        in.Reject("26/8 channel points");
+        in.Reject("points");
         return;
     }
     if (answer.dwPoints < MIN_UPLOAD_POINTS)

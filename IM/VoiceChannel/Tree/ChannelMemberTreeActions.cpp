@@ -324,7 +324,7 @@ void CChannelMemberTree::RevokeMembership(uint32_t dwUserID)
     if (!pModel || !FindMemberItem(dwUserID))
         return;
     if (!pModel->HasNoPower(dwUserID)) {
-        const bool bTop = pMe && (pMe->byPower == POWER_OWNER || pMe->byPower == POWER_GENERAL_MANAGER || pMe->byStaffKind == STAFF_SUPER_ADMIN);
+        const bool bTop = pMe && (protocol::IsGeneralManager(pMe->byPower) || pMe->byStaffKind == STAFF_SUPER_ADMIN);
         if (!bTop) {
             m_pHost->ShowNotice(L"该成员在其他子频道具有管理员身份，必须撤销其管理员资格后才能进行此操作！");
             return;

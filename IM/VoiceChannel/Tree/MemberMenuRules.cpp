@@ -11,11 +11,6 @@ bool IsSuper(const ChannelMember& me)
     return me.byStaffKind == STAFF_SUPER_ADMIN;
 }
 
-bool IsTop(const ChannelMember& me)
-{
-    return me.byPower == POWER_OWNER || me.byPower == POWER_GENERAL_MANAGER;
-}
-
 bool IsOwner(const CVoiceChannel& model, const ChannelMember& me)
 {
     return me.byPower == POWER_OWNER || (model.m_dwOwner != 0 && model.m_dwOwner == me.dwUserID);
@@ -26,16 +21,11 @@ bool InHall(const ChannelMember& member)
     return member.wSubChannelID == 0;
 }
 
-bool IsRoleEntry(uint8_t byEntry)
-{
-    return byEntry >= POWER_OWNER && byEntry <= POWER_HALL_MANAGER;
-}
-
 // A role entry of at most 5 in the sub-channel.
 bool HoldsRoleIn(const CVoiceChannel& model, uint16_t wID, uint32_t dwUserID)
 {
     const SubChannel* pRecord = model.FindSubChannel(wID);
-    return pRecord && IsRoleEntry(pRecord->GetPower(dwUserID));
+    return pRecord && protocol::IsManager(pRecord->GetPower(dwUserID));
 }
 
 bool IsPrivileged(const ChannelMember& me)
@@ -58,7 +48,7 @@ bool IsStealthedStaff(const CVoiceChannel& model, const ChannelMember& me)
 stMenuLook ChannelMenuLook(const CVoiceChannel& model, const ChannelMember& me, const SubChannel& ch, enChannelMenu kind,
                            bool bCreateAllowed, uint64_t qwResidentGuild)
 {
-    const bool bSuper = IsSuper(me), bTop = IsTop(me), bActive = !IsStealthedStaff(model, me);
+    const bool bSuper = IsSuper(me), bTop = protocol::IsGeneralManager(me.byPower), bActive = !IsStealthedStaff(model, me);
     const bool bHall = kind == CHANNEL_MENU_HALL;
     const bool bReception = ch.wID != 0 && ch.wID == model.m_wReceptionSubChannel;
     const bool bBroadcast = bActive && (bHall ? bTop || bSuper : model.IsSubChannelManagerOf(ch.wID, &me) || bSuper);
@@ -73,7 +63,7 @@ stMenuLook ChannelMenuLook(const CVoiceChannel& model, const ChannelMember& me, 
     if (bHall) {
         on[ID_CHANNEL_CREATE_SUB] = bCreateAllowed && (bTop || bSuper) && bActive;
         on[ID_CHANNEL_DELETE] = false;
-        on[ID_CHANNEL_ALL_PUSH_TO_TALK] = bActive && (IsRoleEntry(model.m_hall.GetPower(me.dwUserID)) || bSuper);
+        on[ID_CHANNEL_ALL_PUSH_TO_TALK] = bActive && (protocol::IsManager(model.m_hall.GetPower(me.dwUserID)) || bSuper);
         on[ID_CHANNEL_DISPATCH] = !InHall(me) && (bTop || bSuper) && bActive;
         on[ID_CHANNEL_RESIDENT_GUILD] = me.byPower <= POWER_GUEST && qwResidentGuild != model.GetChannelID();
         on[ID_CHANNEL_RECEPTION] = false;
@@ -116,7 +106,7 @@ bool MayMakeSubManager(const CVoiceChannel& model, const ChannelMember& me, cons
         return false;
     switch (t.byLevel) {
     case 2:
-        return IsTop(me) || IsSuper(me);
+        return protocol::IsGeneralManager(me.byPower) || IsSuper(me);
     case 3:
         return IsSuper(me) || MayMakeSecondLevelManager(model, me, t);
     default:
@@ -127,7 +117,7 @@ bool MayMakeSubManager(const CVoiceChannel& model, const ChannelMember& me, cons
 void SetRoleItems(stMenuLook& look, const CVoiceChannel& model, const ChannelMember& me, const ChannelMember& t, uint8_t byItemPower)
 {
     auto& on = look.enabled;
-    const bool bSuper = IsSuper(me), bTop = IsTop(me);
+    const bool bSuper = IsSuper(me), bTop = protocol::IsGeneralManager(me.byPower);
     const bool bHallException = me.byPower == POWER_HALL_MANAGER && me.byLevel == 1 && t.byLevel == 1;
     const bool bAdmits = bTop || bSuper || bHallException;
     const bool bManages = model.CanManageMember(&t, &me) || bSuper;
@@ -255,7 +245,7 @@ bool MayDragChannel(const CVoiceChannel& model, const ChannelMember& me, uint16_
 {
     if (IsStealthedStaff(model, me))
         return false;
-    return IsSuper(me) || IsTop(me) || model.IsSubChannelManagerOf(wID, &me);
+    return IsSuper(me) || protocol::IsGeneralManager(me.byPower) || model.IsSubChannelManagerOf(wID, &me);
 }
 
 bool MayDragMember(const CVoiceChannel& model, const ChannelMember& me, const ChannelMember* pMember, uint8_t byItemPower)
@@ -264,7 +254,7 @@ bool MayDragMember(const CVoiceChannel& model, const ChannelMember& me, const Ch
         return false;
     if (IsSuper(me))
         return true;
-    if (IsTop(me))
+    if (protocol::IsGeneralManager(me.byPower))
         return byItemPower >= me.byPower;
     return model.HasSubChannelRight(me.dwUserID, pMember);
 }
