@@ -1,7 +1,8 @@
 // What Bob was shown stays in his history: Alice, a client on the wire,
 // sends him 60 messages, which his chat window shows; his program is then
 // killed 3 s after the last one, or ends as he quits, and his IM.db, opened
-// with the history key, holds every one of them and is whole.
+// with the history key, holds every one of them and is whole. What she sent
+// him while he was not logged on reaches him at his logon, shown and kept.
 #include "DemoSessionRig.h"
 #include "DemoWireClient.h"
 
@@ -70,6 +71,16 @@ protected:
         alice.Send(Bytes(head) + text + std::string(1, '\0'));
     }
     static bool Shows(HWND hView, int n) { return WholeTextOf(hView).find(Body(n)) != std::wstring::npos; }
+    static bool ShowsInOrder(HWND hView, int nFirst, int nLast)
+    {
+        const std::wstring text = WholeTextOf(hView);
+        size_t at = 0;
+        for (int n = nFirst; n <= nLast; ++n) {
+            if ((at = text.find(Body(n), at)) == std::wstring::npos)
+                return false;
+        }
+        return true;
+    }
 
     // His history with Alice as a reader with the history key finds it: the
     // message numbers of her rows, in order, and whether the file is whole.
@@ -134,6 +145,25 @@ TEST_F(DemoHistory, AClientThatQuitsKeepsEveryMessage)
     ASSERT_TRUE(bob.Quit());
 
     EXPECT_TRUE(HoldsEveryMessage(bob)) << bob.Logs();
+}
+
+TEST_F(DemoHistory, WhatAliceSentWhileBobWasAwayReachesHimAtHisLogon)
+{
+    CBareClient alice(m_server.GetGatewayPort());
+    ASSERT_FALSE(LogOnGateway(alice, m_server, "alice", "alice123").empty()) << ServerLog();
+    const int kAway = 3;
+    for (int n = 1; n <= kAway; ++n)
+        SendToBob(alice, n);
+    const std::string kept = "alice (10001) wrote to bob (10002), who is not logged on: kept for the next logon";
+    ASSERT_TRUE(WaitUntil([&] { return TimesLogged(kept) == static_cast<size_t>(kAway); })) << ServerLog();
+
+    CDemoClient bob(m_temp, L"Bob", m_server);
+    ASSERT_TRUE(LogOnUser(bob, L"bob", L"bob123"));
+    const HWND hChat = bob.ShownThroughTray(kBobsChat);
+    ASSERT_NE(nullptr, hChat) << bob.Logs();
+    const HWND hView = FindDescendant(hChat, IDC_CHAT_RECORD_VIEW);
+    ASSERT_NE(nullptr, hView);
+    EXPECT_TRUE(WaitUntil([&] { return ShowsInOrder(hView, 1, kAway); })) << bob.Logs();
 }
 
 } // namespace
