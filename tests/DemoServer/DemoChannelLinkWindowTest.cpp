@@ -79,11 +79,8 @@ std::vector<HWND> ChannelWindows(const CDemoClient& client)
     HWND hPassword = nullptr;
     if (!WaitUntil([&] { return (hPassword = client.ShownWindow(L"输入频道密码")) != nullptr; }))
         return ::testing::AssertionFailure() << "no password dialog\n" << client.Logs();
-    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
-    if (!hEdit)
+    if (!GiveChannelPassword(hPassword))
         return ::testing::AssertionFailure() << "the dialog has no password box";
-    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
-    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return ::testing::AssertionSuccess();
 }
 

@@ -191,10 +191,7 @@ TEST_F(DemoSession, RecordsBehindAnUntypedChannelPasswordAllArriveBeforeItIsType
     EXPECT_FALSE(ServerLogged("alice (10001) entered voice channel 88002"));
 
     // Typed now, it lets her in.
-    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
-    ASSERT_NE(nullptr, hEdit);
-    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
-    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(GiveChannelPassword(hPassword));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88002"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
 }

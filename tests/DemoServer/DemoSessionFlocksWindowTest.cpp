@@ -104,10 +104,7 @@ TEST_F(DemoSession, AliceEntersAChannelWithItsPassword)
     const HWND hPassword = AskedForChannelPassword(alice, m_temp.Path() + L"Warden\\");
     ASSERT_NE(nullptr, hPassword) << ServerLog() << alice.Logs();
     EXPECT_TRUE(ServerLogged("alice (10001) is asked for the password of voice channel 88002")) << ServerLog();
-    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
-    ASSERT_NE(nullptr, hEdit);
-    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
-    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    ASSERT_TRUE(GiveChannelPassword(hPassword));
     EXPECT_TRUE(WaitUntil([&] { return ServerLogged("alice (10001) entered voice channel 88002"); })) << ServerLog();
     EXPECT_TRUE(alice.Quit());
 }
@@ -210,6 +207,10 @@ TEST_F(DemoSession, AliceSendsBobAMagicEmoticonPrivatelyAndIntoTheFlockAndHisWin
         << ServerLog() << alice.Logs();
     // A flock's emoticon is shown, not played by itself: his "重播" plays it.
     ASSERT_TRUE(WaitUntil([&] { return WholeTextOf(hBobFlockView).find(L"魔法表情:<<") != std::wstring::npos; })) << bob.Logs();
+    // The players of the emoticons played before (his chat's, her flock
+    // window's) may still lie over his flock window: they end first.
+    RECT rcPlayer = {};
+    ASSERT_TRUE(WaitUntil([&] { return !PlayerOver(hBobFlock, &rcPlayer); }));
     ::SetWindowPos(hBobFlock, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ASSERT_TRUE(WaitUntil([&] { return ClickReplayLink(hBobFlockView); }));
     EXPECT_TRUE(PlaysEmoticonOver(hBobFlockView, L"Bob_flock_plays_the_heart")) << bob.Logs();

@@ -522,6 +522,21 @@ private:
     bool m_bHeld = false;
 };
 
+// A magic emoticon's player shown whole over the top-level window of hWnd,
+// its screen rectangle in *pRect; null when none is.
+inline HWND PlayerOver(HWND hWnd, RECT* pRect)
+{
+    RECT rcWindow = {};
+    ::GetWindowRect(::GetAncestor(hWnd, GA_ROOT), &rcWindow);
+    for (HWND h = ::FindWindowW(L"GlimmerAxHost", nullptr); h; h = ::FindWindowExW(nullptr, h, L"GlimmerAxHost", nullptr)) {
+        RECT rcBoth = {};
+        if (::IsWindowVisible(h) && ::GetWindowRect(h, pRect) && ::IntersectRect(&rcBoth, pRect, &rcWindow) &&
+            ::EqualRect(&rcBoth, pRect))
+            return h;
+    }
+    return nullptr;
+}
+
 // The magic emoticon's player over the window shows the reference. Its
 // frames change on their own and it holds its last one half a second
 // before it ends: the screen under it is compared as fast as it can be
@@ -531,20 +546,9 @@ private:
 // Fails when no player came over the window.
 inline ::testing::AssertionResult PlaysEmoticonOver(HWND hWnd, const wchar_t* pszName)
 {
-    RECT rcView = {}, rcWindow = {};
-    const auto player = [&]() -> HWND {
-        ::GetWindowRect(::GetAncestor(hWnd, GA_ROOT), &rcWindow);
-        HWND hFound = nullptr;
-        for (HWND h = ::FindWindowW(L"GlimmerAxHost", nullptr); h && !hFound; h = ::FindWindowExW(nullptr, h, L"GlimmerAxHost", nullptr)) {
-            RECT rcBoth = {};
-            if (::IsWindowVisible(h) && ::GetWindowRect(h, &rcView) && ::IntersectRect(&rcBoth, &rcView, &rcWindow) &&
-                ::EqualRect(&rcBoth, &rcView))
-                hFound = h;
-        }
-        return hFound;
-    };
+    RECT rcView = {};
     HWND hPlayer = nullptr;
-    if (!WaitUntil([&] { return (hPlayer = player()) != nullptr; }))
+    if (!WaitUntil([&] { return (hPlayer = PlayerOver(hWnd, &rcView)) != nullptr; }))
         return ::testing::AssertionFailure() << "no player came over the window";
     const auto shot = [&] {
         CPixelBuffer screen = CaptureScreen(rcView);
@@ -1321,6 +1325,18 @@ inline HWND AskedForChannelPassword(CDemoClient& client, const std::wstring& war
     HWND hPassword = nullptr;
     WaitUntil([&] { return (hPassword = client.ShownWindow(L"输入频道密码")) != nullptr; });
     return hPassword;
+}
+
+// The password of the demo's channel 88002 typed into the box that asks
+// for it, and its OK given.
+inline bool GiveChannelPassword(HWND hPassword)
+{
+    const HWND hEdit = FindDescendant(hPassword, IDC_PSD_EDIT);
+    if (!hEdit)
+        return false;
+    ::SendMessageW(hEdit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"vorna88"));
+    ::PostMessageW(hPassword, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return true;
 }
 
 // The main window's find button opens the find window; null when it did
