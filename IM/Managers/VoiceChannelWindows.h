@@ -11,6 +11,7 @@
 #include <string>
 
 class IChannelUnionPage;
+class IChannelWindowControls;
 class IChannelWindowEvents;
 class IWYNetworkIO;
 struct VoiceChannelInfo;
@@ -42,6 +43,9 @@ public:
     // The window as the voice bus and the area's parts tell it what happened
     // in the channel; null for a window that hears none of it.
     virtual IChannelWindowEvents* BusEvents() = 0;
+    // The window as the area's tips and dialogs ask it; null for a window
+    // that has none of it.
+    virtual IChannelWindowControls* Controls() = 0;
 
 protected:
     ~IVoiceChannelWindow() = default;

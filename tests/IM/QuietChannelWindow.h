@@ -26,6 +26,7 @@ public:
     void SetRoomName() override {}
     void UpdateChannelHead() override {}
     void RecvChannelBoardTextMsg(uint32_t, const char*, uint16_t) override {}
+    void RecvChannelChatBarRollDiceMsg(uint16_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) override {}
     void SetTicketLinks(bool) override {}
     void StopPlayMusic() override {}
     void StartInitTimer() override {}

@@ -25,6 +25,7 @@ public:
     void ExitVoiceChannel(bool) override {}
     void ApplyTopMostSetting() override {}
     IChannelWindowEvents* BusEvents() override { return nullptr; }
+    IChannelWindowControls* Controls() override { return nullptr; }
 
 private:
     CScopedChannelWindow m_standIn{*this};

@@ -7,7 +7,6 @@
 #include "IM/VoiceChannel/Personal/GuildMgrDlg.h"
 #include "IM/VoiceChannel/Dice/RollDiceWindows.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IMLib/AppCommand/AppEventRecord.h"
@@ -93,7 +92,7 @@ void CAppCommandParser_VoiceNormal::OnDiceRoll(const stDiceRollCmd& roll)
 {
     if (roll.byShown != 1)
         return;
-    if (CVoiceChannelChatMainWnd* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
+    if (IChannelWindowEvents* pWnd = UsableChannelWindowEvents())
         pWnd->RecvChannelChatBarRollDiceMsg(roll.wSubChannelID, roll.dwPoints, roll.dwMin, roll.dwMax, roll.dwSenderID, roll.byWhisper,
                                             roll.dwReceiverID);
 }

@@ -89,6 +89,10 @@ public:
     // A board text of my sub-channel from the member: the 8-bit text of the
     // stated length, which the caller has checked lies inside the record.
     virtual void RecvChannelBoardTextMsg(uint32_t dwActor, const char* pszText, uint16_t wLen) = 0;
+    // A dice roll shown in the chat bar: a public roll of the sub-channel
+    // or a whisper roll (dwWhisper) between the sender and the receiver.
+    virtual void RecvChannelChatBarRollDiceMsg(uint16_t wSubChannelID, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax,
+                                               uint32_t dwSender, uint32_t dwWhisper, uint32_t dwReceiver) = 0;
     // The message area turns channel ticket texts into links (the ticket
     // switch of my sub-channel is on) or not.
     virtual void SetTicketLinks(bool bOn) = 0;

@@ -5,7 +5,6 @@
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Chat/ChannelChatBarDlg.h"
 #include "IM/VoiceChannel/Personal/ChannelUserSetIds.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/MainCharSettings.h"
 #include "Voice/VoiceManager.h"
 
@@ -101,10 +100,8 @@ void CChannelSpeakChoice::Store(stVoiceChannelSysSet& set, stVoiceChannelSysSetE
 
 void CChannelSpeakChoice::UpdateChannelSpeakButton(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra)
 {
-    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
-    if (!pWnd)
-        return;
-    pWnd->RightPane().m_chatBar.ShowSpeakMode(set, extra, true);
+    if (IChannelWindowControls* pWnd = UsableChannelWindowControls())
+        pWnd->ShowSpeakMode(set, extra);
 }
 
 void CChannelSpeakChoice::ApplyLevel(int nLevel)

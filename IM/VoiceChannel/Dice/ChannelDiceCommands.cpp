@@ -8,7 +8,7 @@
 #include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
 #include "IM/VoiceChannel/Dice/RollDiceRequests.h"
 #include "IM/VoiceChannel/Dice/RollDiceWindows.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "Voice/VoiceChannel.h"
 
@@ -46,9 +46,9 @@ void OpenDiceRangeSetting()
     if (!MyMember())
         return;
     CRollDiceSettingDlg* pDlg = ShowRollDiceSettingDlg();
-    const auto* pChannel = dynamic_cast<const CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow());
+    const IChannelWindowControls* pChannel = ChannelWindowControls();
     if (pDlg && pChannel)
-        pDlg->SetRange(pChannel->m_dwDiceMin, pChannel->m_dwDiceMax);
+        pDlg->SetRange(pChannel->DiceMin(), pChannel->DiceMax());
 }
 
 bool ConfirmLeaveWithRollDice(bool bSwitch)

@@ -1,6 +1,6 @@
 #include "IM/VoiceChannel/Dice/DiceRangeDlg.h"
 
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/MsgBox/SysMsgDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
@@ -116,10 +116,8 @@ void CRollDiceSettingDlg::OnSave()
     }
     m_nMin = check.nMin;
     m_nMax = check.nMax;
-    if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow())) {
-        pChannel->m_dwDiceMin = m_nMin;
-        pChannel->m_dwDiceMax = m_nMax;
-    }
+    if (IChannelWindowControls* pChannel = ChannelWindowControls())
+        pChannel->SetDiceRange(m_nMin, m_nMax);
     if (CClientNetService* pNet = CClientNetService::GetSingleton())
         SendDiceRangeSet(*pNet, m_nMin, m_nMax);
     DestroyWindow();

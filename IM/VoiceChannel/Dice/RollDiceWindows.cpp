@@ -3,11 +3,11 @@
 #include "IM/MsgBox/SysMsgCanDelDlg.h"
 #include "IM/ShellServices/PromptKinds.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IM/VoiceChannel/Dice/RollDiceActivityDlg.h"
 #include "IM/VoiceChannel/Dice/RollDiceCheckDetail.h"
 #include "IM/VoiceChannel/Dice/RollDiceMgrDlg.h"
 #include "IM/VoiceChannel/Dice/RollDiceRequests.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Net/ClientNetService.h"
 
 namespace {
@@ -130,7 +130,7 @@ public:
     }
     void Announce(uint32_t dwInitiatorID, const std::wstring& nickName) override
     {
-        if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
+        if (IChannelWindowEvents* pChannel = UsableChannelWindowEvents())
             pChannel->EventLines().ShowRollDiceActivityTips(dwInitiatorID, nickName);
     }
 };

@@ -1,7 +1,5 @@
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
 
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
-
 IVoiceChannelPanel* CVoiceChannelAreaWindows::Panel()
 {
     return GetVoiceChannelPanel();
@@ -9,7 +7,7 @@ IVoiceChannelPanel* CVoiceChannelAreaWindows::Panel()
 
 IVoiceChannelWindow* CVoiceChannelAreaWindows::ChannelWindow()
 {
-    return CVoiceChannelChatMainWnd::Existing();
+    return ExistingVoiceChannelWindow();
 }
 
 IVoiceChannelPanel* CVoiceChannelAreaWindows::CreatePanel(CWnd* pParent)

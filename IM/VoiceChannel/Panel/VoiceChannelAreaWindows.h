@@ -25,6 +25,8 @@ bool ConfirmExitWithRollDice();
 CChannelInforTipsDlg* GetChannelInforTipsDlg();
 CChannelMemberInforTipsDlg* GetChannelMemberInforTipsDlg();
 
+// The one channel window while it exists; null before and after.
+IVoiceChannelWindow* ExistingVoiceChannelWindow();
 bool ShowVoiceChannelChatMainDlg();
 void ShowChannelUserInforSetDlg();
 // The same, on its first page.

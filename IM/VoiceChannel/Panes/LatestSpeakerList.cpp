@@ -6,7 +6,7 @@
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
 #include "IM/VoiceChannel/Tree/MemberMenuRules.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "Voice/VoiceChannel.h"
 #include "WySystem/FieldText.h"
 #include "WySystem/StringConv.h"
@@ -19,14 +19,9 @@ const int kCell = 0;
 
 using channel_context::ChannelModel;
 
-CVoiceChannelChatMainWnd* ChannelWindow()
-{
-    return dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
-}
-
 CChannelMemberTree* WindowTree()
 {
-    CVoiceChannelChatMainWnd* pDlg = ChannelWindow();
+    IChannelWindowEvents* pDlg = UsableChannelWindowEvents();
     return pDlg && pDlg->MemberTree().GetSafeHwnd() ? &pDlg->MemberTree() : nullptr;
 }
 
@@ -192,7 +187,7 @@ void CLatestSpeakerList::ClearSpeakingMark(ChannelMember& member)
     member.bySpeaking = 0;
     if (CChannelMemberTree* pTree = WindowTree())
         pTree->UpdateMemberItem(member, false);
-    CVoiceChannelChatMainWnd* pDlg = ChannelWindow();
+    IChannelWindowEvents* pDlg = UsableChannelWindowEvents();
     if (CChannelMicListDlg* pMic = pDlg ? pDlg->MicPane() : nullptr)
         pMic->UpdateMicItemInfo(member.dwUserID);
 }

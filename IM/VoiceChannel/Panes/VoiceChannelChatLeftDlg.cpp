@@ -3,7 +3,6 @@
 // The channel window first: its tool bar names a command as the menus do.
 #include "IM/Helpers/ChannelContext.h"
 #include "IM/Helpers/ImContext.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/SkinMenu.h"
 #include "FreeUI/WindowDrag.h"
@@ -15,6 +14,7 @@
 #include "IM/Skin/CommonDlgManager.h"
 #include "IM/VoiceChannel/Tree/MemberTreeMenuIds.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
+#include "IM/VoiceChannel/Window/ChannelEventLines.h"
 #include "IMBaseLib/RelationManager.h"
 #include "IMLib/Net/ClientNetService.h"
 #include "IMLib/Protocol/RelationRequestCmd.h"
@@ -380,7 +380,7 @@ void CVoiceChannelChatLeftDlg::OnChannelModeChange(uint8_t byMode, uint32_t dwCh
 
 void CVoiceChannelChatLeftDlg::WriteModeLine(uint8_t byMode, uint32_t dwChanger)
 {
-    if (CVoiceChannelChatMainWnd* pWindow = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
+    if (IChannelWindowEvents* pWindow = UsableChannelWindowEvents())
         pWindow->EventLines().ShowChannelModeTips(byMode, dwChanger);
 }
 

@@ -2,9 +2,7 @@
 
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Mic/ChannelMicListDlg.h"
-#include "IM/VoiceChannel/Panes/LatestSpeakerList.h"
 #include "IM/VoiceChannel/Tree/ChannelMemberTree.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMBaseLib/FixedText.h"
 #include "IMLib/Logon/MainCharacter.h"
 #include "Voice/PhraseFilter.h"
@@ -19,7 +17,7 @@ const size_t kNickBytes = 32;
 void ShowInChannelWindow(const std::string& nick)
 {
     CMainVoiceChannel* pModel = CMainVoiceChannel::GetSingleton();
-    auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow());
+    IChannelWindowEvents* pWnd = UsableChannelWindowEvents();
     ChannelMember* pMember = pModel && pModel->GetChannelID() ? pModel->GetMyMember() : nullptr;
     if (!pWnd || !pMember)
         return;
@@ -27,14 +25,11 @@ void ShowInChannelWindow(const std::string& nick)
     // The manager list shows a sub-channel's managers by their records.
     if (stChannelMaster* pMaster = pModel->FindSubChannelMemberInfo(pMember->dwUserID))
         appCopyText(pMaster->szNickName, nick.c_str());
-    CVoiceChannelChatLeftDlg& left = pWnd->LeftPane();
-    left.m_tree.UpdataMemberBaseInfor(pMember->dwUserID);
-    if (left.m_managerList.GetSafeHwnd())
-        left.m_managerList.UpdateManagerInfor(pMember->dwUserID);
+    pWnd->MemberTree().UpdataMemberBaseInfor(pMember->dwUserID);
+    pWnd->UpdateManagerInfor(pMember->dwUserID);
     if (CChannelMicListDlg* pMic = pWnd->MicPane())
         pMic->UpdateMicItemInfo(pMember->dwUserID);
-    if (CLatestSpeakerList* pSpeakers = CLatestSpeakerList::InWindow(pWnd))
-        pSpeakers->UpdateSpeakerItem(*pMember, true);
+    pWnd->UpdateSpeakerItem(*pMember);
 }
 } // namespace
 

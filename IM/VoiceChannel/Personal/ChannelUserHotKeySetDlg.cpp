@@ -7,7 +7,6 @@
 #include "IM/Skin/AppResources.h"
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "IM/VoiceChannel/Panel/VoiceChannelAreaWindows.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "IMLib/Logon/MainCharacter.h"
 
 #include <commctrl.h>
@@ -141,8 +140,6 @@ void CChannelUserHotKeySetDlg::RestoreStoredHotKeys()
 
 void StepChannelSpeakerVolume(int nStep)
 {
-    if (auto* pWnd = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow())) {
-        CChannelStatusRow& status = pWnd->StatusRow();
-        status.SetSpeakerVolume(status.GetSpeakerVolume() + nStep);
-    }
+    if (IChannelWindowControls* pWnd = UsableChannelWindowControls())
+        pWnd->StepSpeakerVolume(nStep);
 }

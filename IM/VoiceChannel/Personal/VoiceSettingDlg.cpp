@@ -1,7 +1,6 @@
 #include "IM/VoiceChannel/Personal/VoiceSettingDlg.h"
 
 #include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "IM/Skin/AppResources.h"
 #include "IM/Skin/CommonDlgManager.h"
@@ -382,8 +381,8 @@ void CVoiceSettingWnd::OnBoostClicked()
     }
     if (CVoiceManager* pVoice = CVoiceManager::GetSingleton())
         pVoice->SetMicrophoneBoost(bOn);
-    if (auto* pChannel = dynamic_cast<CVoiceChannelChatMainWnd*>(UsableVoiceChannelWindow()))
-        pChannel->StatusRow().UpdateMicButtonIcon();
+    if (IChannelWindowControls* pChannel = UsableChannelWindowControls())
+        pChannel->UpdateMicButtonIcon();
 }
 
 void CVoiceSettingWnd::OnTestStart()

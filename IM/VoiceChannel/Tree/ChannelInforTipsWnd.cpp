@@ -1,6 +1,6 @@
 #include "IM/VoiceChannel/Tree/ChannelInforTipsWnd.h"
 
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 #include "IM/HeadImage/HeadImageManager.h"
@@ -229,7 +229,7 @@ void CChannelInforTipsWnd::OnTimer(UINT_PTR nIDEvent)
     POINT pt = {};
     FreeUIInput().GetCursorPos(&pt);
     if (m_nMode == MODE_CHANNEL_WINDOW) {
-        const auto* pWindow = dynamic_cast<const CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow());
+        const IChannelWindowControls* pWindow = ChannelWindowControls();
         if (!pWindow || !pWindow->IsPointInChannelHead(pt))
             HideTips();
         return;

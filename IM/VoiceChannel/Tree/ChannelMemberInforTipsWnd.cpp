@@ -1,6 +1,6 @@
 #include "IM/VoiceChannel/Tree/ChannelMemberInforTipsWnd.h"
 
-#include "IM/VoiceChannel/Window/VoiceChannelChatMainWnd.h"
+#include "IM/VoiceChannel/Bus/UsableChannelWindow.h"
 #include "FreeUI/FreeUIHelper.h"
 #include "FreeUI/FreeUIInput.h"
 #include "IM/Managers/SeeInfoWindowManager.h"
@@ -306,7 +306,7 @@ void CChannelMemberInforTipsWnd::OnTimer(UINT_PTR nIDEvent)
 {
     if (nIDEvent != TIMER_HIDE)
         return CDialog::OnTimer(nIDEvent);
-    const auto* pWindow = dynamic_cast<const CVoiceChannelChatMainWnd*>(GetVoiceChannelWindow());
+    const IChannelWindowControls* pWindow = ChannelWindowControls();
     if (!pWindow) {
         HideTips();
         return;

@@ -911,6 +911,11 @@ void CVoiceChannelChatMainWnd::ShowNotice(const wchar_t* pszText)
     SysMsgBox(pszText, this, kIconNotice, kPromptCaption, CSysMsgDlg::BUTTONS_OK);
 }
 
+IVoiceChannelWindow* ExistingVoiceChannelWindow()
+{
+    return CVoiceChannelChatMainWnd::Existing();
+}
+
 bool ShowVoiceChannelChatMainDlg()
 {
     IVoiceChannelWindow* pWindow = GetVoiceChannelWindow();

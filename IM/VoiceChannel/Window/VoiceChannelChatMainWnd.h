@@ -11,6 +11,7 @@
 #include "FreeUI/LinkButton.h"
 #include "IM/Managers/VoiceChannelWindows.h"
 #include "IM/VoiceChannel/Bus/ChannelRoomResults.h"
+#include "IM/VoiceChannel/Bus/ChannelWindowControls.h"
 #include "IM/VoiceChannel/Bus/ChannelWindowEvents.h"
 #include "IM/Skin/SplitterControl.h"
 #include "IM/Skin/TextButton.h"
@@ -42,6 +43,7 @@ class CSkinMenu;
 class CVoiceChannelChatMainWnd : public CSkinDialog,
                                  public IVoiceChannelWindow,
                                  public IChannelWindowEvents,
+                                 public IChannelWindowControls,
                                  private IChannelEventHost,
                                  private IChannelRoomHost {
 public:
@@ -131,6 +133,7 @@ public:
     // The bus's events that the window hands on to its parts
     // (VoiceChannelChatMainWndEvents.cpp).
     IChannelWindowEvents* BusEvents() override { return this; }
+    IChannelWindowControls* Controls() override { return this; }
     void EnterSubChannelReturn(uint16_t wSubChannelID, uint8_t byResult) override;
     void MainChannelBeDel(uint8_t byResult) override;
     void MemberEnterMyChannel(const ChannelMember* pMember, uint32_t dwUserID) override;
@@ -184,8 +187,8 @@ public:
     void ShowChannelTipOnHover();
     // Screen points, for the hover tips: on the channel's head, in the
     // shown member tree.
-    bool IsPointInChannelHead(POINT pt) const;
-    bool IsPointInMemberTree(POINT pt) const;
+    bool IsPointInChannelHead(POINT pt) const override;
+    bool IsPointInMemberTree(POINT pt) const override;
     void StopVoiceRecord() override;
 
     // Broadcasts and dice (VoiceChannelChatMainWndBoard.cpp). pszText holds
@@ -195,7 +198,7 @@ public:
     // The server's answer whether I may broadcast to the sub-channel.
     void OpenChannelBoard(CWnd* pParent, uint16_t wSubChannelID, uint8_t byAnswer);
     void RecvChannelChatBarRollDiceMsg(uint16_t wSubChannelID, uint32_t dwPoints, uint32_t dwMin, uint32_t dwMax, uint32_t dwSender,
-                                       uint32_t dwWhisper, uint32_t dwReceiver);
+                                       uint32_t dwWhisper, uint32_t dwReceiver) override;
     // A whisper came while the window was hidden: its panel opens now.
     void ShowPendingWhisperPanel();
     void FlipChatBarScreenLock();
@@ -244,6 +247,18 @@ public:
     // The value range of the chat bar's dice in my sub-channel.
     uint32_t m_dwDiceMin = 1;
     uint32_t m_dwDiceMax = 100;
+    uint32_t DiceMin() const override { return m_dwDiceMin; }
+    uint32_t DiceMax() const override { return m_dwDiceMax; }
+    void SetDiceRange(uint32_t dwMin, uint32_t dwMax) override
+    {
+        m_dwDiceMin = dwMin;
+        m_dwDiceMax = dwMax;
+    }
+    // The sound controls as the personal settings change them
+    // (VoiceChannelChatMainWndViews.cpp).
+    void ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra) override;
+    void StepSpeakerVolume(int nStep) override;
+    void UpdateMicButtonIcon() override;
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;

@@ -229,3 +229,18 @@ void CVoiceChannelChatMainWnd::StopVoiceRecord()
         return;
     m_status.ShowRecording(false);
 }
+
+void CVoiceChannelChatMainWnd::ShowSpeakMode(const stVoiceChannelSysSet& set, const stVoiceChannelSysSetExtra& extra)
+{
+    m_right.m_chatBar.ShowSpeakMode(set, extra, true);
+}
+
+void CVoiceChannelChatMainWnd::StepSpeakerVolume(int nStep)
+{
+    m_status.SetSpeakerVolume(m_status.GetSpeakerVolume() + nStep);
+}
+
+void CVoiceChannelChatMainWnd::UpdateMicButtonIcon()
+{
+    m_status.UpdateMicButtonIcon();
+}
