@@ -836,6 +836,23 @@ private:
     uint8_t TextPermissionOf(uint64_t qwChannelID, uint16_t wRoom) const;
     // 13/57 with the hall's kept base settings, the actor filled in.
     std::string HallSettingsRecord(const stDemoChannel& channel, uint32_t dwActor) const;
+    // The base settings saved for the channel this run, copied into a
+    // record that carries them; null, the record untouched, when none were.
+    template <class Record>
+    const stChannelBaseSettings* CopyKeptBaseSettings(uint64_t qwChannelID, Record& record) const
+    {
+        const auto kept = m_baseSettings.find(qwChannelID);
+        if (kept == m_baseSettings.end())
+            return nullptr;
+        const stChannelBaseSettings& base = kept->second;
+        record.wMemberLimit = base.wMemberLimit;
+        record.wTextInterval = base.wTextInterval;
+        record.byMembersOnly = base.byMembersOnly;
+        record.byFindMode = base.byFindMode;
+        record.byTicketSwitch = base.byTicketSwitch;
+        record.byChannelType = base.byChannelType;
+        return &base;
+    }
     // The main window's tabs (DemoServerMainTabs.cpp): 3/41 and 3/42 of the
     // web games, 3/14 of the head size and 28/3 of the entered channels;
     // false for any other record.

@@ -38,16 +38,8 @@ void CDemoServer::SendChannelInfoReply(uint32_t dwUser, const stDemoChannel& cha
     reply.byPassword = channel.password.empty() ? 0 : 1;
     reply.byChannelType = channel.byType;
     reply.dwSubType = channel.dwMainGame;
-    const auto kept = m_baseSettings.find(channel.qwID);
-    if (kept != m_baseSettings.end()) {
-        reply.wMemberLimit = kept->second.wMemberLimit;
-        reply.wTextInterval = kept->second.wTextInterval;
-        reply.byMembersOnly = kept->second.byMembersOnly;
-        reply.byFindMode = kept->second.byFindMode;
-        reply.byChannelType = kept->second.byChannelType;
-        reply.dwSubType = kept->second.dwSubType;
-        reply.byTicketSwitch = kept->second.byTicketSwitch;
-    }
+    if (const stChannelBaseSettings* pKept = CopyKeptBaseSettings(channel.qwID, reply))
+        reply.dwSubType = pKept->dwSubType;
     appCopyText(reply.szName, ChannelName(channel).c_str(), sizeof(reply.szName));
     reply.dwMicTime = kMicTime;
     reply.byNetLine = NetLineOf(channel.qwID);

@@ -160,27 +160,18 @@ std::string CDemoServer::HallSettingsRecord(const stDemoChannel& channel, uint32
     told.para = protocol::VOICE_PARA_CHANNEL_SETTINGS;
     told.qwChannelID = channel.qwID;
     told.dwActorID = dwActor;
-    const auto kept = m_baseSettings.find(channel.qwID);
-    if (kept != m_baseSettings.end()) {
-        const stChannelBaseSettings& base = kept->second;
-        told.wMemberLimit = base.wMemberLimit;
-        told.wTextInterval = base.wTextInterval;
-        told.byMembersOnly = base.byMembersOnly;
-        told.byFindMode = base.byFindMode;
-        told.byTicketSwitch = base.byTicketSwitch;
-        told.byChannelType = base.byChannelType;
-        told.byVoiceMode = base.byVoiceMode;
-        told.dwSubType = base.dwSubType;
+    // A karaoke hall stays one, as its entry showed it.
+    told.byVoiceFlag = channel.bKaraoke ? 1 : 0;
+    if (const stChannelBaseSettings* pKept = CopyKeptBaseSettings(channel.qwID, told)) {
+        told.byVoiceMode = pKept->byVoiceMode;
+        told.dwSubType = pKept->dwSubType;
     } else {
         told.wMemberLimit = channel.wMemberLimit;
         told.wTextInterval = channel.wTextInterval;
         told.byChannelType = channel.byType;
         told.dwSubType = channel.dwMainGame;
-    }
-    // A karaoke hall stays one, as its entry showed it.
-    told.byVoiceFlag = channel.bKaraoke ? 1 : 0;
-    if (kept == m_baseSettings.end())
         told.byVoiceMode = told.byVoiceFlag;
+    }
     told.byPassword = channel.password.empty() ? 0 : 1;
     appCopyText(told.szName, ChannelName(channel).c_str(), sizeof(told.szName));
     told.byTextPermission = TextPermissionOf(channel.qwID, 0);

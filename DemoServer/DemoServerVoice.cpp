@@ -209,15 +209,7 @@ void CDemoServer::SendChannelContents(uint32_t dwUser, const stDemoChannel& chan
     base.byChannelType = channel.byType;
     base.byNetLine = NetLineOf(channel.qwID);
     base.byMicMode = RoomMicMode(channel, 0);
-    const auto kept = m_baseSettings.find(channel.qwID);
-    if (kept != m_baseSettings.end()) {
-        base.wMemberLimit = kept->second.wMemberLimit;
-        base.wTextInterval = kept->second.wTextInterval;
-        base.byMembersOnly = kept->second.byMembersOnly;
-        base.byFindMode = kept->second.byFindMode;
-        base.byTicketSwitch = kept->second.byTicketSwitch;
-        base.byChannelType = kept->second.byChannelType;
-    }
+    CopyKeptBaseSettings(channel.qwID, base);
     if (channel.bKaraoke) {
         base.byVoiceFlag = 1;
         base.byVoiceMode = 1;
